@@ -1,0 +1,107 @@
+// The console: every module's state, the route table that says which output feeds which input,
+// and the schedule that evaluates the modules in a fixed order. Keyboard and sequencer logic runs
+// once per base-rate sample, the signal path once per oversampled sample, and everything that
+// depends only on the knobs once per call of render().
+#pragma once
+
+#include "engine/Jacks700.h"
+#include "engine/Keyboard701.h"
+#include "engine/ParamIndex700.h"
+#include "engine/Sequencer700.h"
+#include "engine/Voice700.h"
+
+#include <cstdint>
+#include <vector>
+
+// What the processor hands the engine once per block besides the panel values.
+struct EngineSettings700
+{
+    int vcf1Model = 0;          // 0 703E ladder, 1 703A multimode
+    int vcf1Mode = 2;           // 703A: 0 HP, 1 BP, 2 LP
+    float drift = 0.15f;        // 0..1
+    float outputGain = 1.0f;    // linear
+    bool hostClock = false;     // sequencer follows the host tempo
+    bool followTransport = true;
+    double hostTempo = 120.0;   // beats per minute
+    bool hostPlaying = false;
+    bool manualGate = false;
+};
+
+// Values the panel draws, refreshed by every render().
+struct EngineDisplay700
+{
+    enum Level : int
+    {
+        kVcf1Overload, kVcf2Overload, kVca1Overload, kVca2Overload,
+        kVcf1Signal, kVcf2Signal, kVca1Signal, kVca2Signal,
+        kRingSignal, kEnvFollower, kLfo1, kLfo2, kMeterL, kMeterR,
+        kPulseShaper, kSeqClock, kNumLevels
+    };
+    float level[kNumLevels] = {};
+    int currentStep = 0;
+    int currentChannel = 0;
+    bool running = false;
+    bool power = true;
+};
+
+class Engine700
+{
+public:
+    static constexpr int kMaxVoices = 8;
+    static constexpr int kNumJacks = jk700::kNumJacks;
+    static constexpr int kMaxOversampling = 4;
+
+    Engine700();
+
+    void prepare(double sampleRate, int blockSize, int oversampling);
+
+    // Installs a new route table (one source jack or -1 per destination) and recomputes polyphony.
+    // Routes that would make a mult feed itself are dropped here, see sanitiseRoutes().
+    void setRoutes(const std::int16_t* newRoutes);
+    void computePoly();
+
+    // Renders n base-rate samples into left and right, overwriting them.
+    void render(float* left, float* right, int n);
+
+    void updateControls();
+    void voiceTick(int voice, bool firstSubSample, float lfo1);
+    static float lagTime(float knob);
+
+    // The two jack reading rules. A per-voice module reads its own voice of a per-voice source and
+    // voice 0 of a shared one; a shared module sums a polyphonic source over the active voices.
+    float readVoice(int jack, int voice) const;
+    float readShared(int jack) const;
+    void runMults();
+
+    int oversampling() const { return factor; }
+    double sampleRate() const { return baseRate; }
+    int activeVoices() const { return keyboard.activeVoices(); }
+
+    // Inputs, written by the processor before each call.
+    float params[pi700::kNumPanel] = {};
+    float midiBend = 0.0f;
+    EngineSettings700 settings;
+
+    // Signal state.
+    std::int16_t routes[kNumJacks];
+    float jackValues[kNumJacks][kMaxVoices] = {};
+    bool polyOut[kNumJacks] = {};
+    Voice700 voices[kMaxVoices];
+    float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
+
+    Keyboard701 keyboard;
+    Sequencer700 sequencer;
+    EngineDisplay700 display;
+
+private:
+    float sourceForVoice(int source, int voice) const;
+    float normalForVoice(int normal, int voice) const;
+    float normalShared(int normal) const;
+    void sanitiseRoutes();
+    void decimate(float* left, float* right, int n);
+    void outputStage(float* left, float* right, int n);
+
+    double baseRate = 48000.0;
+    int factor = 1;
+    std::vector<float> overL, overR;
+};

@@ -1,0 +1,77 @@
+// The 701A keyboard controller: the list of held keys, their assignment to voice slots (Duo: lowest
+// key on CV1 and highest on CV2 of one voice; Mono: last key; Poly: 4, 6 or 8 slots with stealing),
+// portamento, droop of a released key's voltage, a 2 ms trigger per new note, velocity, bender,
+// mod wheel and aftertouch. Notes arrive between samples; tick() runs once per base-rate sample.
+#pragma once
+
+#include "engine/Jacks700.h"
+
+namespace kb701
+{
+enum Mode : int { kDuo = 0, kMono = 1, kPoly = 2 };
+}
+
+class Keyboard701
+{
+public:
+    struct Slot
+    {
+        int note = -1;
+        // Volts. Double, because droop takes off a few hundredths of a microvolt per sample, which
+        // a float near 1 V would round away.
+        double targetCv1 = 0.0, targetCv2 = 0.0;
+        double cv1 = 0.0, cv2 = 0.0;
+        float velocity = 0.0f;
+        bool gate = false;
+        int trigger = 0;      // remaining trigger samples
+        unsigned age = 0;
+        bool triggerHigh = false; // trigger > 0 at the previous sample
+        bool triggerEdge = false; // the trigger rose at this sample: restarts the envelopes
+    };
+
+    static constexpr int kSlots = 8;
+
+    void prepare(double sampleRate);
+    void noteOn(int note, float velocity);
+    void noteOff(int note);
+    void updateMono(bool retrigger);
+
+    // Every key up at once: held list emptied, all eight gates cleared, CVs and notes kept.
+    void releaseAll();
+
+    // Per call: the panel's keyboard section and the processor's MIDI bend (-1..+1).
+    void updateControls(const float* params, float midiBend);
+
+    // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack.
+    void tick(float (*jackValues)[8]);
+
+    int activeVoices() const { return mode == kb701::kPoly ? voiceCount : 1; }
+
+    // Set by the processor from the settings.
+    int mode = kb701::kDuo;
+    int voiceCount = 4;
+    bool droopOn = false;
+
+    // Controllers, 0..1.
+    float modWheel = 0.0f;
+    float aftertouch = 0.0f;
+
+    Slot slots[kSlots];
+    int held[128] = {};
+    int heldCount = 0;
+
+    float portamentoTime = 0.05f * 4.0f; // seconds
+    bool portamentoOn = false;
+    float pitchOffset = 0.0f;            // semitones
+    float bender = 0.0f;                 // -1..+1, panel lever plus MIDI bend
+    float bendVolts = 0.0f;
+    float rate = 48000.0f;
+    int triggerLength = 96;
+    float lastVelocity = 0.8f;
+    unsigned ageCounter = 0;
+
+private:
+    void assign(Slot& s, int note, float velocity);
+    int lowestHeld() const;
+    int highestHeld() const;
+};

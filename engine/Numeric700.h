@@ -1,0 +1,98 @@
+// The numeric routines every module of the console shares. The inner loops run millions of times a
+// second, so the exponentials, tangents, sines and saturations are short polynomials and rational
+// functions rather than library calls; each is accurate well past what the ear can tell.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace num700
+{
+// 2^x: the integer part goes straight into the float exponent, the fraction through a fifth-order
+// polynomial. Clamped so the exponent field never over- or underflows.
+inline float exp2(float x)
+{
+    x = x < -126.0f ? -126.0f : (x > 126.0f ? 126.0f : x);
+    const float i = std::floor(x);
+    const float f = x - i;
+    const float poly = (((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f
+                         + 0.6931568f) * f + 0.99999976f);
+    const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<int>(i) + 127) << 23;
+    float scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    return scale * poly;
+}
+
+inline float exp(float x) { return exp2(1.442695f * x); }
+
+// Knob laws base^p written as exp2(p * log2(base)).
+constexpr float kLog2_5000 = 12.287712f;
+constexpr float kLog2_1000 = 9.965784f;
+constexpr float kLog2_333 = 8.380822f;
+constexpr float kLog2_100 = 6.643856f;
+constexpr float kLog2_10 = 3.321928f;
+constexpr float kLog2_1500 = 10.550747f;
+
+// Coefficient of a one-pole smoother with a time constant of T samples: y += (target - y) * c,
+// c = 1 - e^(-1/T). For long time constants (seconds at high rates) 1 - e^(-x) in float would lose
+// most of its digits to cancellation, so small x takes the series x (1 - x/2 (1 - x/3)) instead.
+inline float onePoleCoef(float samples)
+{
+    const float x = 1.0f / (samples > 1.0f ? samples : 1.0f);
+    if (x < 0.01f)
+        return x * (1.0f - 0.5f * x * (1.0f - x / 3.0f));
+    return 1.0f - exp(-x);
+}
+
+// Pade-style rational tanh; the clamp keeps it inside the range where it stays within 1.
+inline float tanhApprox(float x)
+{
+    x = x < -4.97f ? -4.97f : (x > 4.97f ? 4.97f : x);
+    const float q = x * x;
+    return x * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f)
+         / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);
+}
+
+// Soft limit to +-s volts.
+inline float softLimit(float x, float s) { return s * tanhApprox(x / s); }
+
+// tan(w) for bilinear prewarping, w = pi f / fs with f already clamped to [1, 0.45 fs].
+inline float tanApprox(float w)
+{
+    const float q = w * w;
+    return w * (((378.0f - q) * q - 17325.0f) * q + 135135.0f)
+         / (((-28.0f * q + 3150.0f) * q - 62370.0f) * q + 135135.0f);
+}
+
+// About sin(pi u / 2) for u in [-1, 1].
+inline float sinApprox(float u)
+{
+    const float u2 = u * u;
+    return (1.5707963f - u2 * (u2 * -0.0796926f + 0.6459637f)) * u;
+}
+
+// Triangle from a phase in [0, 1): -1 at 0, +1 at 0.5.
+inline float tri(float p) { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
+
+inline std::uint32_t xorshift32(std::uint32_t& state)
+{
+    std::uint32_t x = state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    state = x;
+    return x;
+}
+
+// One draw in [-1, 1).
+inline float randomBipolar(std::uint32_t& state)
+{
+    return static_cast<float>(static_cast<std::int32_t>(xorshift32(state))) * 4.656612873077393e-10f;
+}
+
+inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+// A cable that carries NaN or infinity carries 0 V instead: feedback patches stay safe.
+inline float finiteOr0(float x) { return std::isfinite(x) ? x : 0.0f; }
+} // namespace num700

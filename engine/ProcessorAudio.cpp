@@ -1,0 +1,296 @@
+// The audio-thread side of the processor: prepare, one host block, MIDI, the editor's commands,
+// host tempo and transport, and the values published for the panel. Nothing here allocates, locks
+// or waits once prepareToPlay has returned, except growing the render buffers when a host sends a
+// block larger than it announced.
+#include "state/KalvexProcessor.h"
+
+#include <chrono>
+
+namespace
+{
+constexpr int kMaxSlice = 32; // the engine is called with at most this many samples
+constexpr float kSmoothing = 0.3f;
+}
+
+int KalvexProcessor::oversamplingSetting() const
+{
+    const int q = juce::jlimit(0, 2, juce::roundToInt(extValues[ext700::quality]->load()));
+    return kOversampling700[q];
+}
+
+void KalvexProcessor::prepareToPlay(double sampleRate, int blockSize)
+{
+    storedRate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    storedBlock = std::max(blockSize, 64);
+    engine.prepare(storedRate, storedBlock, oversamplingSetting());
+    for (int i = 0; i < kNumPanelParams700; ++i)
+        smoothed[i] = paramValues[static_cast<size_t>(i)]->load();
+    renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
+    renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
+    appliedGeneration = -1;
+}
+
+void KalvexProcessor::allNotesOff(bool clearUiKeys)
+{
+    engine.keyboard.releaseAll();
+    std::fill(std::begin(midiKeys), std::end(midiKeys), false);
+    if (clearUiKeys)
+        std::fill(std::begin(uiKeys), std::end(uiKeys), false);
+}
+
+void KalvexProcessor::commitLearnedController()
+{
+    const int cc = learnedController.exchange(-1);
+    if (cc < 0 || cc > 127)
+        return;
+    const int i = paramIds.indexOf(learnTargetId);
+    if (i < 0)
+        return;
+    // A parameter answers to one controller at most; the newest mapping wins.
+    for (auto& m : midiMap)
+        if (m.load() == i)
+            m.store(-1);
+    midiMap[cc].store(i);
+}
+
+void KalvexProcessor::applySettings()
+{
+    auto ext = [this](int k) { return extValues[static_cast<size_t>(k)]->load(); };
+
+    const int voices = juce::jlimit(0, 4, juce::roundToInt(ext(ext700::voices)));
+    static constexpr int kCounts[5] = {1, 1, 4, 6, 8};
+    const int mode = voices <= 1 ? voices : kb701::kPoly;
+    const int effective = mode == kb701::kPoly ? kCounts[voices] : 1;
+    if (mode != lastVoiceMode || effective != lastVoiceCount)
+    {
+        // A new voice layout starts from silence: every held key must be struck again.
+        if (lastVoiceMode >= 0)
+            allNotesOff(true);
+        lastVoiceMode = mode;
+        lastVoiceCount = effective;
+    }
+    engine.keyboard.mode = mode;
+    engine.keyboard.voiceCount = mode == kb701::kPoly ? kCounts[voices] : 4;
+    engine.keyboard.droopOn = ext(ext700::droop) > 0.5f;
+
+    auto& s = engine.settings;
+    s.vcf1Model = juce::roundToInt(ext(ext700::vcf1_model));
+    s.vcf1Mode = juce::roundToInt(ext(ext700::vcf1_mode));
+    s.drift = ext(ext700::drift);
+    s.hostClock = ext(ext700::seq_clock) > 0.5f;
+    s.followTransport = ext(ext700::seq_follow) > 0.5f;
+    s.outputGain = std::pow(10.0f, ext(ext700::output) / 20.0f);
+}
+
+void KalvexProcessor::runCommand(const EngineCommand& c)
+{
+    auto& seq = engine.sequencer;
+    switch (c.code)
+    {
+        case 1:
+        {
+            const int note = c.value & 127;
+            uiKeys[note] = true;
+            engine.keyboard.noteOn(note, 0.8f);
+            break;
+        }
+        case 2:
+        {
+            const int note = c.value & 127;
+            uiKeys[note] = false;
+            if (!midiKeys[note])
+                engine.keyboard.noteOff(note);
+            break;
+        }
+        case 3: seq.start(); break;
+        case 4: seq.resume(); break;
+        case 5: seq.stop(); break;
+        case 6: seq.end(); break;
+        case 7: seq.selectStep(c.value); break;
+        case 8:
+            seq.selectChannel(c.value, juce::roundToInt(paramValues[pi700::ser_mode]->load()) == 3);
+            break;
+        default: break; // unknown codes are ignored
+    }
+}
+
+void KalvexProcessor::followHost()
+{
+    double bpm = 120.0;
+    bool playing = false;
+    if (auto* head = getPlayHead())
+        if (const auto pos = head->getPosition())
+        {
+            if (const auto b = pos->getBpm())
+                bpm = *b;
+            playing = pos->getIsPlaying();
+        }
+    engine.settings.hostTempo = bpm;
+    engine.settings.hostPlaying = playing;
+}
+
+void KalvexProcessor::smoothParameters()
+{
+    for (int i = 0; i < kNumPanelParams700; ++i)
+    {
+        const float value = paramValues[static_cast<size_t>(i)]->load();
+        smoothed[i] = continuous[i] ? smoothed[i] + (value - smoothed[i]) * kSmoothing : value;
+        engine.params[i] = smoothed[i];
+    }
+}
+
+void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
+{
+    auto& kb = engine.keyboard;
+    if (m.isNoteOn())
+    {
+        const int note = m.getNoteNumber();
+        midiKeys[note] = true;
+        kb.noteOn(note, m.getVelocity() / 127.0f);
+    }
+    else if (m.isNoteOff())
+    {
+        const int note = m.getNoteNumber();
+        midiKeys[note] = false;
+        if (!uiKeys[note])
+            kb.noteOff(note);
+    }
+    else if (m.isAftertouch())
+        kb.aftertouch = m.getAfterTouchValue() / 127.0f;
+    else if (m.isChannelPressure())
+        kb.aftertouch = m.getChannelPressureValue() / 127.0f;
+    else if (m.isPitchWheel())
+    {
+        if (extValues[ext700::midi_bend]->load() > 0.5f)
+            midiBendValue = static_cast<float>(m.getPitchWheelValue() - 8192) / 8192.0f;
+    }
+    else if (m.isController())
+    {
+        const int cc = m.getControllerNumber();
+        const int value = m.getControllerValue();
+        if (learning.load())
+        {
+            learnedController.store(cc);
+            learning.store(false);
+            return;
+        }
+        const int i = midiMap[cc].load();
+        if (i >= 0 && i < paramIds.size())
+        {
+            hostParams[static_cast<size_t>(i)]->setValueNotifyingHost(static_cast<float>(value) / 127.0f);
+            return;
+        }
+        if (cc == 1)
+            kb.modWheel = static_cast<float>(value) / 127.0f;
+        else if (cc == 120 || cc == 123)
+            allNotesOff(false);
+    }
+}
+
+// Only short channel messages matter here; building a MidiMessage from anything longer (a SysEx
+// dump) would allocate, and it would be ignored anyway.
+void KalvexProcessor::handleRawMidi(const juce::MidiMessageMetadata& event)
+{
+    if (event.numBytes < 1 || event.numBytes > 3 || event.data[0] == 0xf0)
+        return;
+    handleMidi(juce::MidiMessage(event.data, event.numBytes));
+}
+
+void KalvexProcessor::publish(int n, double elapsedSeconds)
+{
+    const auto& d = engine.display;
+    for (int k = 0; k < EngineDisplay700::kNumLevels; ++k)
+        published.level[k].store(d.level[k]);
+    published.currentStep.store(d.currentStep);
+    published.currentChannel.store(d.currentChannel);
+    published.bender.store(engine.midiBend);
+    published.running.store(d.running ? 1 : 0);
+    published.power.store(d.power ? 1 : 0);
+    for (int k = 0; k < 128; ++k)
+        published.heldKeys[k].store((uiKeys[k] || midiKeys[k]) ? 1 : 0);
+    if (n > 0) // an empty block says nothing about the load; keep the last figure
+    {
+        const double load = elapsedSeconds / (n / storedRate);
+        published.processingLoad.store(static_cast<float>(0.9 * published.processingLoad.load() + 0.1 * load));
+    }
+}
+
+void KalvexProcessor::writeOutput(juce::AudioBuffer<float>& buffer, int busChannels, const float* left,
+                                  const float* right, int n)
+{
+    const int channels = juce::jlimit(0, buffer.getNumChannels(), busChannels);
+    if (channels >= 2)
+    {
+        buffer.copyFrom(0, 0, left, n);
+        buffer.copyFrom(1, 0, right, n);
+    }
+    else if (channels == 1)
+    {
+        auto* out = buffer.getWritePointer(0);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.5f * left[i] + 0.5f * right[i];
+    }
+    for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear(ch, 0, n);
+}
+
+void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto started = std::chrono::steady_clock::now();
+    const int n = buffer.getNumSamples();
+
+    const int factor = oversamplingSetting();
+    if (factor != engine.oversampling())
+        engine.prepare(storedRate, storedBlock, factor); // takes effect now, with a fresh engine
+
+    if (static_cast<int>(renderL.size()) < n)
+    {
+        renderL.resize(static_cast<size_t>(n));
+        renderR.resize(static_cast<size_t>(n));
+    }
+
+    if (!midi.isEmpty())
+        midiActivity.store(true);
+
+    commitLearnedController();
+    applySettings();
+
+    if (const int generation = routeGeneration.load(); generation != appliedGeneration)
+    {
+        appliedGeneration = generation;
+        std::int16_t table[jk700::kNumJacks];
+        for (int j = 0; j < jk700::kNumJacks; ++j)
+            table[j] = pendingRoutes[j].load();
+        engine.setRoutes(table);
+    }
+
+    engine.settings.manualGate = manualGate.load();
+    engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);
+    commands.drain([this](const EngineCommand& c) { runCommand(c); });
+    followHost();
+
+    // Render in slices of at most 32 samples, cut at every MIDI event so each acts at its sample.
+    auto event = midi.cbegin();
+    const auto events = midi.cend();
+    for (int s = 0; s < n;)
+    {
+        int end = std::min(s + kMaxSlice, n);
+        for (; event != events && (*event).samplePosition <= s; ++event)
+            handleRawMidi(*event);
+        if (event != events)
+            end = std::min(end, std::max((*event).samplePosition, s + 1));
+        engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);
+        smoothParameters();
+        engine.render(renderL.data() + s, renderR.data() + s, end - s);
+        s = end;
+    }
+    for (; event != events; ++event)
+        handleRawMidi(*event);
+    midi.clear();
+
+    writeOutput(buffer, getMainBusNumOutputChannels(), renderL.data(), renderR.data(), n);
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    publish(n, elapsed.count());
+}

@@ -1,0 +1,52 @@
+// How the editor changes the instrument: values by identifier, commands for the audio thread,
+// the cable list, and notifications back to the editor on the message thread.
+#include "state/KalvexProcessor.h"
+
+void KalvexProcessor::setExtValue(const juce::String& id, float plainValue)
+{
+    if (auto* p = apvts.getParameter(id))
+        p->setValueNotifyingHost(p->convertTo0to1(plainValue));
+}
+
+void KalvexProcessor::sendCommand(int code, int value)
+{
+    commands.push(code, value); // a full queue drops the command
+}
+
+void KalvexProcessor::setCables(std::vector<Cable700> newCables)
+{
+    cables = std::move(newCables);
+
+    std::int16_t table[jk700::kNumJacks];
+    std::fill(std::begin(table), std::end(table), std::int16_t(-1));
+    for (const auto& c : cables)
+        if (c.dst >= 0 && c.dst < jk700::kNumJacks) // a later cable into a jack wins
+            table[c.dst] = static_cast<std::int16_t>(c.src >= 0 && c.src < jk700::kNumJacks ? c.src : -1);
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+        pendingRoutes[j].store(table[j]);
+    routeGeneration.fetch_add(1);
+
+    notifyUi(onCablesChanged);
+}
+
+void KalvexProcessor::notifyUi(std::function<void()>& callback)
+{
+    if (!callback)
+        return;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        callback();
+        return;
+    }
+    if (mm == nullptr)
+        return;
+    juce::WeakReference<KalvexProcessor> self(this);
+    auto* member = &callback;
+    juce::MessageManager::callAsync([self, member]
+    {
+        // The member is read now, so an editor that cleared its callback meanwhile is respected.
+        if (self.get() != nullptr && *member)
+            (*member)();
+    });
+}

@@ -1,0 +1,68 @@
+#include "state/KalvexProcessor.h"
+
+#include "editor/KalvexEditor.h"
+
+KalvexProcessor::KalvexProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, juce::Identifier("Kalvex"), createLayout())
+{
+    for (int i = 0; i < kNumPanelParams700; ++i)
+    {
+        const auto& p = panelParam700(i);
+        paramValues[static_cast<size_t>(i)] = apvts.getRawParameterValue(p.id);
+        hostParams[static_cast<size_t>(i)] = apvts.getParameter(p.id);
+        continuous[i] = p.steps < 1;
+        smoothed[i] = p.def;
+        paramIds.add(p.id);
+    }
+    int k = kNumPanelParams700;
+    for (const auto& s : extParams700())
+    {
+        extValues.push_back(apvts.getRawParameterValue(s.id));
+        hostParams[static_cast<size_t>(k++)] = apvts.getParameter(s.id);
+        paramIds.add(s.id);
+    }
+
+    for (auto& r : pendingRoutes)
+        r.store(-1);
+    for (auto& m : midiMap)
+        m.store(-1);
+    learnTargetId.preallocateBytes(64);
+    renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
+    renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
+}
+
+KalvexProcessor::~KalvexProcessor()
+{
+    // Notifications still queued for the message thread must find nothing to call.
+    masterReference.clear();
+}
+
+bool KalvexProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    const auto out = layout.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
+}
+
+juce::AudioProcessorEditor* KalvexProcessor::createEditor()
+{
+    return new KalvexEditor(*this);
+}
+
+void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
+{
+    if (auto xml = apvts.copyState().createXml())
+        copyXmlToBinary(*xml, dest);
+}
+
+void KalvexProcessor::setStateInformation(const void* data, int size)
+{
+    if (auto xml = getXmlFromBinary(data, size))
+        if (xml->hasTagName(apvts.state.getType()))
+            apvts.replaceState(juce::ValueTree::fromXml(*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KalvexProcessor();
+}

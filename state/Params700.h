@@ -1,0 +1,52 @@
+// The instrument's vocabulary: the 219 panel parameters (every knob, fader, switch and lever of
+// the console) and the 10 additional settings the hardware lacks. Each becomes a host parameter;
+// identifiers are the keys used in presets, the saved state, the panel layout and the MIDI map.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+struct PanelParam700
+{
+    const char* id;
+    const char* name;
+    int steps;           // below 1: continuous 0..1; otherwise the number of switch positions
+    float def;           // plain default (a switch's position index)
+    const char* choices; // position labels joined by "|", empty when continuous
+};
+
+struct ExtParam700
+{
+    const char* id;
+    const char* name;
+    int steps;
+    float min, max;
+    float def;
+    const char* choices;
+    int notInPreset; // 1: presets neither store nor change it (oversampling, output level)
+};
+
+constexpr int kNumPanelParams700 = 219;
+constexpr int kNumExtParams700 = 10;
+
+// Positions of the settings in extParams700().
+namespace ext700
+{
+enum Index : int { voices, droop, vcf1_model, vcf1_mode, drift, seq_clock, seq_follow, midi_bend, quality, output };
+}
+
+// Oversampling factor of each "quality" position.
+constexpr int kOversampling700[3] = {1, 2, 4};
+
+const PanelParam700& panelParam700(int index);
+const std::vector<ExtParam700>& extParams700();
+
+// Index of the panel parameter with this identifier, or -1.
+int findPanelParam700(const char* id);
+
+juce::StringArray panelChoices700(int index);
+juce::String formatPanel700(int index, float value);
+juce::String formatExt700(const ExtParam700& setting, float value);
+
+juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

@@ -1,0 +1,72 @@
+// The jack table is the contract between presets, the panel and the engine: spot-check its shape
+// and the records other parts rely on.
+#include "engine/Jacks700.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+TEST(JackTable, HasUniqueSnakeCaseIdsAndFindsEach)
+{
+    std::set<std::string> ids;
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+    {
+        const std::string id = jk700::jacks[j].id;
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << id;
+        EXPECT_EQ(jk700::find(id.c_str()), j);
+    }
+    EXPECT_EQ(jk700::find("no_such_jack"), -1);
+    EXPECT_EQ(jk700::find(nullptr), -1);
+}
+
+TEST(JackTable, KindsCountAndNormals)
+{
+    int inputs = 0, outputs = 0, mults = 0;
+    for (const auto& j : jk700::jacks)
+    {
+        inputs += j.kind == jk700::kInput;
+        outputs += j.kind == jk700::kOutput;
+        mults += j.kind == jk700::kMult;
+        if (j.normal >= 0 && j.normal < 1000)
+            EXPECT_EQ(jk700::jacks[j.normal].kind, jk700::kOutput) << j.id << " is normalled to an output";
+        if (j.normal != -1)
+            EXPECT_EQ(j.kind, jk700::kInput) << j.id;
+    }
+    EXPECT_EQ(mults, 10);
+    EXPECT_EQ(inputs + outputs + mults, 137);
+
+    struct Normal { int jack; int normal; };
+    for (auto n : {Normal{jk700::pan_in1, 1000}, Normal{jk700::pan_in2, 1001}, Normal{jk700::pan_in3, jk700::rev_out},
+                   Normal{jk700::ps_in1, 1000}, Normal{jk700::ps_in2, 1001}, Normal{jk700::ef_in, jk700::amp_out},
+                   Normal{jk700::int_in, jk700::ef_out}})
+        EXPECT_EQ(jk700::jacks[n.jack].normal, n.normal) << jk700::jacks[n.jack].id;
+}
+
+TEST(JackTable, RecordsAtTheEdgesOfTheTable)
+{
+    struct Row { int index; const char* id; int kind; bool voice; float x, y; };
+    const Row rows[] = {
+        {0, "vco1_sine", jk700::kOutput, true, 74.0f, 387.0f},
+        {23, "vcf1_in", jk700::kInput, true, 404.0f, 381.0f},
+        {45, "ps_out", jk700::kOutput, false, 822.5f, 462.5f},
+        {74, "mult1_1", jk700::kMult, true, 731.5f, 660.0f},
+        {88, "seq_cp_continue", jk700::kInput, false, 151.53f, 106.5f},
+        {128, "ser_out2", jk700::kOutput, false, 794.0f, 261.0f},
+        {133, "kb_bend", jk700::kOutput, false, 167.0f, 1013.0f},
+        {136, "kb_at", jk700::kOutput, false, 149.0f, 1042.5f},
+    };
+    for (const auto& r : rows)
+    {
+        const auto& j = jk700::jacks[r.index];
+        EXPECT_STREQ(j.id, r.id);
+        EXPECT_EQ(j.kind, r.kind) << r.id;
+        EXPECT_EQ(j.voice, r.voice) << r.id;
+        EXPECT_FLOAT_EQ(j.x, r.x) << r.id;
+        EXPECT_FLOAT_EQ(j.y, r.y) << r.id;
+    }
+}
+} // namespace

@@ -1,0 +1,108 @@
+// MIDI learn: a controller caught while learning is committed at the next block; a parameter has
+// at most one controller and the newest mapping wins; mapped controllers drive their parameter.
+#include "ProcessorFixture.h"
+
+namespace
+{
+class MidiLearn : public ProcessorFixture
+{
+protected:
+    void learn(const char* id, int cc)
+    {
+        proc->learnTargetId = id;
+        proc->learning.store(true);
+        controller(cc, 0);
+        block(); // caught during this block
+        block(); // committed at the start of the next
+    }
+    int position(const char* id) const { return proc->paramIds.indexOf(id); }
+};
+
+TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
+{
+    proc->learnTargetId = "vcf1_cutoff";
+    proc->learning.store(true);
+    controller(20, 5);
+    block();
+    EXPECT_FALSE(proc->learning.load());
+    EXPECT_EQ(proc->learnedController.load(), 20);
+    EXPECT_EQ(proc->midiMap[20].load(), -1);
+    EXPECT_NEAR(value("vcf1_cutoff"), 0.62f, 1e-6f) << "the learning message itself moves nothing";
+    block();
+    EXPECT_EQ(proc->learnedController.load(), -1);
+    EXPECT_EQ(proc->midiMap[20].load(), position("vcf1_cutoff"));
+
+    controller(20, 127);
+    block();
+    EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 1.0f);
+    controller(20, 0);
+    block();
+    EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.0f);
+}
+
+TEST_F(MidiLearn, SecondControllerForTheSameParameterReplacesTheFirst)
+{
+    learn("vcf1_res", 21);
+    learn("vcf1_res", 22);
+    EXPECT_EQ(proc->midiMap[21].load(), -1);
+    EXPECT_EQ(proc->midiMap[22].load(), position("vcf1_res"));
+}
+
+TEST_F(MidiLearn, LearningAControllerInUseMovesIt)
+{
+    learn("vcf1_res", 21);
+    learn("lfo1_freq", 21);
+    EXPECT_EQ(proc->midiMap[21].load(), position("lfo1_freq"));
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_NE(proc->midiMap[cc].load(), position("vcf1_res"));
+}
+
+TEST_F(MidiLearn, SettingsCanBeLearnedAndSnapLikeAnyParameter)
+{
+    learn("voices", 30);
+    controller(30, 127);
+    block();
+    EXPECT_EQ(value("voices"), 4.0f);
+}
+
+TEST_F(MidiLearn, UnknownTargetChangesNothing)
+{
+    learn("no_such_param", 25);
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ(proc->midiMap[cc].load(), -1);
+}
+
+TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
+{
+    controller(1, 127);
+    block();
+    EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f);
+
+    learn("vco1_pw", 1);
+    controller(1, 0);
+    block();
+    EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f) << "the wheel now moves the parameter";
+    EXPECT_FLOAT_EQ(value("vco1_pw"), 0.0f);
+}
+
+TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
+{
+    learn("vco2_pw", 123);
+    noteOn(60, 0);
+    block();
+    controller(123, 127);
+    block();
+    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_FLOAT_EQ(value("vco2_pw"), 1.0f);
+}
+
+TEST_F(MidiLearn, MapEntriesOutsideTheParameterListAreIgnored)
+{
+    proc->midiMap[40].store(5000);
+    controller(40, 127);
+    block();
+    for (int i = 0; i < kNumPanelParams700; ++i)
+        ASSERT_EQ(proc->paramValues[size_t(i)]->load(),
+                  panelParam700(i).steps < 1 ? panelParam700(i).def : float(int(panelParam700(i).def)));
+}
+} // namespace

@@ -1,0 +1,103 @@
+// The shared approximations against the standard library over the ranges the modules use them in.
+#include "engine/Numeric700.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+struct Approximation
+{
+    const char* name;
+    std::function<double(float)> approx;
+    std::function<double(double)> exact;
+    double lo, hi;
+    bool relative;
+    double tolerance;
+};
+
+class NumericApproximation : public ::testing::TestWithParam<Approximation> {};
+
+TEST_P(NumericApproximation, StaysWithinToleranceOverItsRange)
+{
+    const auto& a = GetParam();
+    double worst = 0.0;
+    const int points = 20000;
+    for (int k = 0; k <= points; ++k)
+    {
+        const double x = a.lo + (a.hi - a.lo) * k / points;
+        const double got = a.approx(static_cast<float>(x));
+        const double want = a.exact(static_cast<float>(x));
+        const double err = a.relative ? std::fabs(got - want) / std::fabs(want) : std::fabs(got - want);
+        worst = std::max(worst, err);
+    }
+    EXPECT_LT(worst, a.tolerance) << a.name;
+}
+
+const double kPi = 3.14159265358979323846;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, NumericApproximation,
+    ::testing::Values(
+        Approximation{"exp2", [](float x) { return num700::exp2(x); }, [](double x) { return std::exp2(x); }, -40.0, 40.0, true, 3e-7},
+        Approximation{"exp", [](float x) { return num700::exp(x); }, [](double x) { return std::exp(x); }, -20.0, 20.0, true, 2e-6},
+        Approximation{"tanh", [](float x) { return num700::tanhApprox(x); }, [](double x) { return std::tanh(x); }, -4.97, 4.97, false, 1.5e-4},
+        Approximation{"tan", [](float w) { return num700::tanApprox(w); }, [](double w) { return std::tan(w); }, 1e-5, 0.45 * kPi, true, 2e-4},
+        Approximation{"sin", [](float u) { return num700::sinApprox(u); }, [](double u) { return std::sin(kPi * u / 2); }, -1.0, 1.0, false, 5e-3},
+        Approximation{"onePole", [](float t) { return num700::onePoleCoef(t); }, [](double t) { return 1.0 - std::exp(-1.0 / t); }, 1.0, 1e7, true, 5e-5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Numeric, Exp2ClampsInsteadOfOverflowing)
+{
+    EXPECT_TRUE(std::isfinite(num700::exp2(1000.0f)));
+    EXPECT_FLOAT_EQ(num700::exp2(1000.0f), num700::exp2(126.0f));
+    EXPECT_GT(num700::exp2(-1000.0f), 0.0f);
+    EXPECT_FLOAT_EQ(num700::exp2(3.0f), 8.0f * 0.99999976f);
+}
+
+TEST(Numeric, TanhSaturatesBelowOneAndSoftLimitScales)
+{
+    for (float x : {5.0f, 50.0f, 1e30f})
+    {
+        EXPECT_LE(num700::tanhApprox(x), 1.0f);
+        EXPECT_GE(num700::tanhApprox(-x), -1.0f);
+    }
+    EXPECT_NEAR(num700::softLimit(100.0f, 10.0f), 10.0f, 1e-3f);
+    EXPECT_NEAR(num700::softLimit(0.5f, 10.0f), 10.0 * std::tanh(0.05), 1e-5);
+}
+
+TEST(Numeric, OnePoleTreatsShortTimesAsOneSample)
+{
+    EXPECT_FLOAT_EQ(num700::onePoleCoef(0.0f), num700::onePoleCoef(1.0f));
+    EXPECT_FLOAT_EQ(num700::onePoleCoef(-5.0f), num700::onePoleCoef(1.0f));
+}
+
+TEST(Numeric, TriangleCornersAndContinuity)
+{
+    EXPECT_FLOAT_EQ(num700::tri(0.0f), -1.0f);
+    EXPECT_FLOAT_EQ(num700::tri(0.25f), 0.0f);
+    EXPECT_FLOAT_EQ(num700::tri(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(num700::tri(0.75f), 0.0f);
+    EXPECT_NEAR(num700::tri(0.999999f), -1.0f, 1e-5f);
+}
+
+TEST(Numeric, XorshiftMatchesTheReferenceSequenceAndDrawsStayInRange)
+{
+    std::uint32_t s = 1;
+    EXPECT_EQ(num700::xorshift32(s), 270369u);
+    EXPECT_EQ(num700::xorshift32(s), 67634689u);
+
+    std::uint32_t r = 28680;
+    double sum = 0.0;
+    for (int i = 0; i < 100000; ++i)
+    {
+        const float d = num700::randomBipolar(r);
+        ASSERT_GE(d, -1.0f);
+        ASSERT_LT(d, 1.0f);
+        sum += d;
+    }
+    EXPECT_NEAR(sum / 100000.0, 0.0, 0.01); // no bias to one side
+}
+} // namespace

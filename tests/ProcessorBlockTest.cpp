@@ -1,0 +1,392 @@
+// One host block: slices cut at MIDI events, keys from MIDI and from the on-screen keyboard,
+// commands, settings, routes, host transport and the output bus. Timing is read from the
+// keyboard's trigger counter, which counts down once per rendered sample after a note starts.
+#include "ProcessorFixture.h"
+
+#include <cmath>
+
+namespace
+{
+using Block = ProcessorFixture;
+
+constexpr int kTrigger = 96; // 2 ms at 48 kHz
+
+int trigger(Engine700& e, int slot) { return e.keyboard.slots[slot].trigger; }
+
+TEST_F(Block, NoteOnAtSample17SoundsFromSample17)
+{
+    noteOn(60, 17);
+    block(64);
+    EXPECT_EQ(trigger(engine(), 0), kTrigger - (64 - 17));
+}
+
+TEST_F(Block, EventsSplitTheBlockIntoSlicesOfAtMost32)
+{
+    // Continuous parameters move 30 % of the way per slice, so the slice count shows in the value.
+    auto smoothedAfterBlock = [this](bool withEvent)
+    {
+        SetUp();
+        block(64);
+        proc->setExtValue("vco1_pw", 1.0f);
+        if (withEvent)
+            noteOn(60, 17);
+        block(64);
+        return engine().params[pi700::vco1_pw];
+    };
+    EXPECT_NEAR(smoothedAfterBlock(false), 1.0f - 0.5f * std::pow(0.7f, 2.0f), 1e-5f); // 0..31, 32..63
+    EXPECT_NEAR(smoothedAfterBlock(true), 1.0f - 0.5f * std::pow(0.7f, 3.0f), 1e-5f);  // 0..16, 17..48, 49..63
+}
+
+TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)
+{
+    proc->setExtValue("vco1_wave", 0.0f);
+    block(64);
+    EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);
+}
+
+TEST_F(Block, EventsAtTheSamePositionAreAllHandledBeforeThatSample)
+{
+    proc->setExtValue("voices", 2.0f); // Poly 4
+    block(64);
+    noteOn(60, 17);
+    noteOn(64, 17);
+    block(64);
+    EXPECT_EQ(trigger(engine(), 0), kTrigger - 47);
+    EXPECT_EQ(trigger(engine(), 1), kTrigger - 47);
+}
+
+TEST_F(Block, EventsAtOrAfterTheBlockEndActAfterItsAudio)
+{
+    noteOn(60, 64);
+    block(64);
+    EXPECT_EQ(trigger(engine(), 0), kTrigger);
+    EXPECT_TRUE(midi.isEmpty()) << "the processor emits no MIDI";
+}
+
+TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
+{
+    proc->setExtValue("voices", 1.0f); // Mono
+    proc->sendCommand(1, 60);
+    block();
+    noteOn(60, 0);
+    block();
+    noteOff(60, 0);
+    block();
+    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_EQ(proc->published.heldKeys[60].load(), 1);
+    proc->sendCommand(2, 60);
+    block();
+    EXPECT_FALSE(engine().keyboard.slots[0].gate);
+    EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
+
+    // and the other way round
+    noteOn(62, 0);
+    block();
+    proc->sendCommand(1, 62);
+    proc->sendCommand(2, 62);
+    block();
+    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    noteOff(62, 0);
+    block();
+    EXPECT_FALSE(engine().keyboard.slots[0].gate);
+}
+
+TEST_F(Block, ScreenKeysPlayWithVelocity08AndMaskTheNote)
+{
+    proc->sendCommand(1, 60 + 128);
+    block();
+    EXPECT_EQ(engine().keyboard.slots[0].note, 60);
+    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_vel][0], 8.0f);
+}
+
+TEST_F(Block, ChangingVoicesReleasesEverything)
+{
+    proc->setExtValue("voices", 2.0f);
+    block();
+    noteOn(60, 0);
+    noteOn(64, 0);
+    proc->sendCommand(1, 67);
+    block();
+    EXPECT_EQ(proc->published.heldKeys[67].load(), 1);
+
+    proc->setExtValue("voices", 3.0f); // Poly 6
+    block();
+    for (const auto& s : engine().keyboard.slots)
+        EXPECT_FALSE(s.gate);
+    EXPECT_EQ(engine().keyboard.heldCount, 0);
+    for (int k : {60, 64, 67})
+        EXPECT_EQ(proc->published.heldKeys[k].load(), 0);
+    EXPECT_EQ(engine().activeVoices(), 6);
+}
+
+TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
+{
+    proc->setExtValue("voices", 4.0f);
+    block();
+    noteOn(60, 0);
+    proc->sendCommand(1, 72);
+    block();
+    controller(123, 0);
+    block();
+    EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
+    EXPECT_EQ(proc->published.heldKeys[72].load(), 1);
+    for (const auto& s : engine().keyboard.slots)
+        EXPECT_FALSE(s.gate);
+}
+
+TEST_F(Block, PitchBendFollowsTheSettingAndTheLastValueStays)
+{
+    midi.addEvent(juce::MidiMessage::pitchWheel(1, 16383), 0);
+    block();
+    EXPECT_NEAR(engine().midiBend, 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_NEAR(proc->published.bender.load(), 8191.0f / 8192.0f, 1e-6f);
+
+    proc->setExtValue("midi_bend", 0.0f);
+    midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 0);
+    block();
+    EXPECT_NEAR(engine().midiBend, 8191.0f / 8192.0f, 1e-6f);
+}
+
+TEST_F(Block, AftertouchAndModWheelReachTheKeyboard)
+{
+    midi.addEvent(juce::MidiMessage::channelPressureChange(1, 127), 0);
+    controller(1, 64);
+    block();
+    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_at][0], 10.0f);
+    EXPECT_NEAR(engine().jackValues[jk700::kb_mod][0], 64.0f / 127.0f * 10.0f, 1e-5f);
+    midi.addEvent(juce::MidiMessage::aftertouchChange(1, 40, 0), 0);
+    block();
+    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_at][0], 0.0f);
+}
+
+TEST_F(Block, SettingsReachTheEngineOncePerBlock)
+{
+    proc->setExtValue("output", -24.0f);
+    proc->setExtValue("vcf1_model", 1.0f);
+    proc->setExtValue("vcf1_mode", 0.0f);
+    proc->setExtValue("drift", 0.8f);
+    proc->setExtValue("droop", 1.0f);
+    proc->setExtValue("seq_clock", 1.0f);
+    proc->setExtValue("seq_follow", 0.0f);
+    block();
+    const auto& s = engine().settings;
+    EXPECT_NEAR(s.outputGain, 0.0631f, 1e-4f);
+    EXPECT_EQ(s.vcf1Model, 1);
+    EXPECT_EQ(s.vcf1Mode, 0);
+    EXPECT_FLOAT_EQ(s.drift, 0.8f);
+    EXPECT_TRUE(engine().keyboard.droopOn);
+    EXPECT_TRUE(s.hostClock);
+    EXPECT_FALSE(s.followTransport);
+}
+
+TEST_F(Block, OversamplingChangeTakesEffectAtTheNextBlockAndKeepsRoutes)
+{
+    proc->setCables({{jk700::vco1_saw, jk700::vcf1_cv, "red"}});
+    block();
+    EXPECT_EQ(engine().oversampling(), 2);
+    proc->setExtValue("quality", 2.0f);
+    EXPECT_EQ(engine().oversampling(), 2);
+    block();
+    EXPECT_EQ(engine().oversampling(), 4);
+    EXPECT_EQ(engine().routes[jk700::vcf1_cv], jk700::vco1_saw);
+    proc->setExtValue("quality", 0.0f);
+    block();
+    EXPECT_EQ(engine().oversampling(), 1);
+}
+
+TEST_F(Block, RoutesArriveAtTheNextBlockAndAgainAfterPrepare)
+{
+    proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}, {jk700::vco2_saw, jk700::vcf1_in, "blue"}});
+    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::vco2_saw);
+    EXPECT_EQ(engine().routes[jk700::vcf1_in], -1);
+    block();
+    EXPECT_EQ(engine().routes[jk700::vcf1_in], jk700::vco2_saw);
+
+    const int generation = proc->routeGeneration.load();
+    proc->setCables({});
+    EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
+    for (const auto& r : proc->pendingRoutes)
+        EXPECT_EQ(r.load(), -1);
+
+    proc->setCables({{jk700::lfo1_out, jk700::amp_in, "green"}});
+    block();
+    engine().setRoutes(std::vector<std::int16_t>(jk700::kNumJacks, -1).data()); // engine loses them
+    proc->prepareToPlay(48000.0, 64);
+    block();
+    EXPECT_EQ(engine().routes[jk700::amp_in], jk700::lfo1_out);
+}
+
+TEST_F(Block, SequencerCommandsActBeforeTheBlock)
+{
+    auto& seq = engine().sequencer;
+    proc->sendCommand(7, 5);
+    proc->sendCommand(3, 0);
+    block();
+    EXPECT_TRUE(seq.running);
+    EXPECT_EQ(seq.currentStep, 0) << "start resets to the first step";
+
+    proc->sendCommand(7, 40);
+    proc->sendCommand(5, 0);
+    block();
+    EXPECT_EQ(seq.currentStep, 11);
+    EXPECT_FALSE(seq.running);
+    EXPECT_EQ(proc->published.currentStep.load(), 11);
+
+    proc->sendCommand(4, 0);
+    proc->sendCommand(8, 2);
+    proc->sendCommand(99, 1); // unknown: ignored
+    block();
+    EXPECT_TRUE(seq.running);
+    EXPECT_EQ(seq.seriesChannel, 2);
+    EXPECT_EQ(proc->published.running.load(), 1);
+
+    proc->setExtValue("ser_mode", 3.0f); // Manual: the button only picks the manual channel
+    proc->sendCommand(8, 1);
+    proc->sendCommand(6, 0);
+    block();
+    EXPECT_EQ(seq.manualChannel, 1);
+    EXPECT_EQ(seq.seriesChannel, 0) << "end resets the series";
+    EXPECT_FALSE(seq.running);
+    EXPECT_EQ(proc->published.currentChannel.load(), 1);
+}
+
+TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
+{
+    for (int i = 0; i < 254; ++i)
+        proc->sendCommand(5, 0);
+    proc->sendCommand(3, 0);  // the 255th: start
+    for (int i = 0; i < 45; ++i)
+        proc->sendCommand(6, 0); // dropped, or the sequencer would end up stopped
+    block();
+    EXPECT_TRUE(engine().sequencer.running);
+}
+
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!answer)
+            return {};
+        PositionInfo info;
+        if (bpm > 0.0)
+            info.setBpm(bpm);
+        info.setIsPlaying(playing);
+        return info;
+    }
+    bool answer = true;
+    double bpm = 90.0;
+    bool playing = true;
+};
+
+TEST_F(Block, HostTempoAndTransportWithDefaults)
+{
+    FakePlayHead head;
+    proc->setPlayHead(&head);
+    block();
+    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 90.0);
+    EXPECT_TRUE(engine().settings.hostPlaying);
+
+    head.bpm = 0.0; // no tempo given
+    block();
+    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 120.0);
+
+    head.answer = false;
+    block();
+    EXPECT_FALSE(engine().settings.hostPlaying);
+
+    proc->setPlayHead(nullptr);
+    block();
+    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 120.0);
+    EXPECT_FALSE(engine().settings.hostPlaying);
+}
+
+TEST_F(Block, MonoBusIsTheAverageAndExtraChannelsAreSilent)
+{
+    juce::AudioBuffer<float> out(3, 4);
+    out.clear();
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 4; ++i)
+            out.setSample(ch, i, 9.0f);
+    const float l[4] = {1.0f, 0.0f, -1.0f, 0.5f};
+    const float r[4] = {0.0f, 1.0f, 1.0f, 0.5f};
+
+    KalvexProcessor::writeOutput(out, 1, l, r, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(out.getSample(0, i), 0.5f * (l[i] + r[i]));
+        EXPECT_EQ(out.getSample(1, i), 0.0f);
+        EXPECT_EQ(out.getSample(2, i), 0.0f);
+    }
+
+    KalvexProcessor::writeOutput(out, 2, l, r, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(out.getSample(0, i), l[i]);
+        EXPECT_EQ(out.getSample(1, i), r[i]);
+        EXPECT_EQ(out.getSample(2, i), 0.0f);
+    }
+}
+
+TEST_F(Block, BusLayoutsStereoAndMonoOnly)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add(juce::AudioChannelSet::mono());
+    EXPECT_TRUE(proc->checkBusesLayoutSupported(layout));
+    EXPECT_TRUE(proc->setBusesLayout(layout));
+    proc->prepareToPlay(48000.0, 64);
+    buffer.setSize(3, 64);
+    buffer.clear();
+    buffer.setSample(2, 10, 1.0f);
+    block();
+    EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
+    EXPECT_EQ(buffer.getMagnitude(2, 0, 64), 0.0f);
+
+    layout.outputBuses.getReference(0) = juce::AudioChannelSet::create5point1();
+    EXPECT_FALSE(proc->checkBusesLayoutSupported(layout));
+    EXPECT_EQ(proc->getMainBusNumOutputChannels(), 1);
+}
+
+TEST_F(Block, ZeroSampleBlockHandlesItsMidiAndKeepsTheLoadFinite)
+{
+    noteOn(60, 0);
+    block(0);
+    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
+    block(64);
+    EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
+    EXPECT_GT(proc->published.processingLoad.load(), 0.0f);
+}
+
+TEST_F(Block, BlocksLargerThanAnnouncedAreRenderedWhole)
+{
+    buffer.setSize(2, 5000);
+    buffer.clear();
+    noteOn(60, 4950);
+    block(5000);
+    EXPECT_EQ(trigger(engine(), 0), kTrigger - 50);
+}
+
+TEST_F(Block, MidiActivityIsFlaggedForTheLowerBar)
+{
+    block();
+    EXPECT_FALSE(proc->midiActivity.load());
+    controller(7, 1);
+    block();
+    EXPECT_TRUE(proc->midiActivity.load());
+}
+
+TEST_F(Block, PublishesPowerAndTheEngineNeverEmitsNonFiniteSamples)
+{
+    engine().jackValues[jk700::out_l][0] = std::nanf("");
+    engine().jackValues[jk700::out_r][0] = INFINITY;
+    block();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+    EXPECT_EQ(proc->published.power.load(), 1);
+    proc->setExtValue("power", 1.0f);
+    block();
+    EXPECT_EQ(proc->published.power.load(), 0);
+}
+} // namespace

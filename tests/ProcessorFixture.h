@@ -1,0 +1,43 @@
+// A prepared processor, a stereo buffer and a MIDI buffer: the host's view of the instrument.
+#pragma once
+
+#include "state/KalvexProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ProcessorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        proc = std::make_unique<KalvexProcessor>();
+        proc->prepareToPlay(48000.0, 64);
+        buffer.setSize(2, 64);
+    }
+
+    // One host block of n samples with whatever MIDI has been added.
+    void block(int n = 64)
+    {
+        buffer.setSize(buffer.getNumChannels(), n, false, false, true);
+        proc->processBlock(buffer, midi);
+    }
+
+    void noteOn(int note, int sample, int velocity = 100)
+    {
+        midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(velocity)), sample);
+    }
+    void noteOff(int note, int sample) { midi.addEvent(juce::MidiMessage::noteOff(1, note), sample); }
+    void controller(int cc, int value, int sample = 0)
+    {
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, cc, value), sample);
+    }
+
+    float value(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
+    Engine700& engine() { return proc->engine; }
+
+    std::unique_ptr<KalvexProcessor> proc;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
