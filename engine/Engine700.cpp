@@ -32,20 +32,6 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
 
     keyboard.prepare(baseRate);
 
-    for (int i = 0; i < kMaxVoices; ++i)
-    {
-        Voice700& v = voices[i];
-        for (int k = 0; k < 3; ++k)
-        {
-            const double p = (3.0 * i + k) * 0.137;
-            v.osc[k].phase = static_cast<float>(p - std::floor(p));
-        }
-        v.ladder = Ladder703E{};
-        v.svf1 = SvfState700{};
-        v.svf2 = SvfState700{};
-        v.drift.random = 1792u + 31u * static_cast<unsigned>(i);
-    }
-
     for (auto& row : jackValues)
         std::fill(std::begin(row), std::end(row), 0.0f);
     vca1Sum = vca2Sum = 0.0f;

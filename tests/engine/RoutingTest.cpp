@@ -235,14 +235,11 @@ TEST(Engine, LagTimeRunsThroughItsSevenPoints)
     EXPECT_FLOAT_EQ(Engine700::lagTime(2.0f), 3.0f);
 }
 
-TEST(Engine, PrepareSpreadsOscillatorPhasesAndSeedsDrift)
+TEST(Engine, PrepareSetsRateAndTriggerLength)
 {
     auto engine = std::make_unique<Engine700>();
     engine->prepare(44100.0, 128, 2);
     EXPECT_EQ(engine->oversampling(), 2);
-    EXPECT_NEAR(engine->voices[0].osc[1].phase, 0.137f, 1e-6f);
-    EXPECT_NEAR(engine->voices[2].osc[2].phase, std::fmod(8 * 0.137, 1.0), 1e-6);
-    EXPECT_EQ(engine->voices[3].drift.random, 1792u + 93u);
     EXPECT_EQ(engine->keyboard.triggerLength, 88);
 }
 
