@@ -1,0 +1,606 @@
+// The voltage-controlled oscillators heard at their jacks: pitch at 1 V per octave from the knobs and
+// the keyboard, the waveforms' ranges and duty, aliasing against a naive sawtooth, the frequency
+// ceiling, extreme inputs, hard sync (strong and weak), start phases and the slow pitch drift.
+#include "engine/Drift700.h"
+#include "engine/ParamIndex700.h"
+#include "engine/Vco700.h"
+
+#include "SourcesDft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+constexpr double kC4 = 261.6256; // Hz, MIDI 60
+constexpr float kKeyC4 = 2.0f;   // its key CV: 1 V per octave above C2
+
+using Panel = std::array<float, pi700::kNumPanel>;
+
+Panel panelDefaults()
+{
+    return Panel{
+#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) def,
+#include "engine/PanelParamList700.inc"
+#undef KALVEX_PANEL_PARAM
+    };
+}
+
+// Parameter ids of the controls the tests turn, per oscillator.
+struct OscIds
+{
+    int range, pitch, fine, pw, wave, keycv;
+};
+constexpr OscIds kIds[3] = {
+    {pi700::vco1_range, pi700::vco1_pitch, pi700::vco1_fine, pi700::vco1_pw, pi700::vco1_wave, pi700::vco1_keycv},
+    {pi700::vco2_range, pi700::vco2_pitch, pi700::vco2_fine, pi700::vco2_pw, pi700::vco2_wave, pi700::vco2_keycv},
+    {pi700::vco3_range, pi700::vco3_pitch, pi700::vco3_fine, pi700::vco3_pw, pi700::vco3_wave, pi700::vco3_keycv},
+};
+
+double cents(double measured, double expected) { return 1200.0 * std::log2(measured / expected); }
+
+// Pitch in volts that plays f Hz.
+float voltsFor(double hz) { return static_cast<float>(std::log2(hz / 65.406)); }
+
+// n samples of one jack of a free-running oscillator at a fixed pitch.
+std::vector<float> render(Vco700& osc, const Vco700::Controls& c, float pitch, float fo, std::size_t n,
+                          float Vco700::*jack, float pwmVolts = 0.0f)
+{
+    std::vector<float> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        osc.process(c, pitch, pwmVolts, 0.0f, false, fo);
+        out[i] = osc.*jack;
+    }
+    return out;
+}
+
+// Frequency of a rendered sawtooth: whole cycles counted at the wraps, the fractions at both ends
+// read from the ramp itself (away from its smoothed jump the jack is exactly 10 V x phase).
+double sawFrequency(const std::vector<float>& saw, double fo)
+{
+    auto clean = [&](std::size_t i) {
+        return saw[i] >= 1.0f && saw[i] <= 9.0f && saw[i - 1] < saw[i] && saw[i + 1] > saw[i];
+    };
+    std::size_t n0 = 1, n1 = saw.size() - 2;
+    while (n0 < n1 && !clean(n0))
+        ++n0;
+    while (n1 > n0 && !clean(n1))
+        --n1;
+    long wraps = 0;
+    bool armed = false;
+    for (std::size_t i = n0; i <= n1; ++i)
+    {
+        if (saw[i] > 7.0f)
+            armed = true;
+        else if (armed && saw[i] < 3.0f)
+        {
+            ++wraps;
+            armed = false;
+        }
+    }
+    const double cycles = wraps + (saw[n1] - saw[n0]) / 10.0;
+    return cycles / static_cast<double>(n1 - n0) * fo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pitch from the knobs and the keyboard.
+
+struct PitchCase
+{
+    const char* name;
+    int osc;
+    int range; // switch position: 0 LO, 1 32', 2 16', 3 8', 4 4', 5 2'
+    float pitch, fine;
+    int keycv; // 0 On, 1 Off
+    float keyVolts;
+    double semitones; // expected pitch relative to C4
+};
+
+const PitchCase kPitchCases[] = {
+    {"C4_at_8ft", 0, 3, 0.5f, 0.5f, 0, kKeyC4, 0.0},
+    {"C2_key", 1, 3, 0.5f, 0.5f, 0, 0.0f, -24.0},
+    {"C7_key", 2, 3, 0.5f, 0.5f, 0, 5.0f, 36.0},
+    {"LO_five_octaves_down", 0, 0, 0.5f, 0.5f, 0, kKeyC4, -60.0},
+    {"LO_pitch_min_two_octaves", 1, 0, 0.0f, 0.5f, 0, kKeyC4, -84.0},
+    {"LO_pitch_max_two_octaves", 2, 0, 1.0f, 0.5f, 0, kKeyC4, -36.0},
+    {"pitch_min_one_octave", 0, 3, 0.0f, 0.5f, 0, kKeyC4, -12.0},
+    {"pitch_max_one_octave", 1, 3, 1.0f, 0.5f, 0, kKeyC4, 12.0},
+    {"fine_min_one_semitone", 2, 3, 0.5f, 0.0f, 0, kKeyC4, -1.0},
+    {"fine_max_one_semitone", 0, 3, 0.5f, 1.0f, 0, kKeyC4, 1.0},
+    {"range_32ft", 1, 1, 0.5f, 0.5f, 0, kKeyC4, -24.0},
+    {"range_16ft", 2, 2, 0.5f, 0.5f, 0, kKeyC4, -12.0},
+    {"range_4ft", 0, 4, 0.5f, 0.5f, 0, kKeyC4, 12.0},
+    {"range_2ft", 1, 5, 0.5f, 0.5f, 0, kKeyC4, 24.0},
+    {"keycv_off_C4_key_plays_knob_pitch", 2, 3, 0.5f, 0.5f, 1, kKeyC4, -24.0},
+    {"keycv_off_C6_key_plays_knob_pitch", 0, 3, 0.5f, 0.5f, 1, 4.0f, -24.0},
+    {"keycv_off_LO_knob_only", 1, 0, 1.0f, 1.0f, 1, 3.0f, -24.0 - 60.0 + 24.0 + 1.0},
+};
+
+class VcoPitch : public ::testing::TestWithParam<std::tuple<PitchCase, float>>
+{
+};
+
+TEST_P(VcoPitch, RenderedSawtoothPlaysTheExpectedFrequency)
+{
+    const PitchCase& pc = std::get<0>(GetParam());
+    const float fo = std::get<1>(GetParam());
+    Panel panel = panelDefaults();
+    const OscIds& id = kIds[pc.osc];
+    panel[id.range] = static_cast<float>(pc.range);
+    panel[id.pitch] = pc.pitch;
+    panel[id.fine] = pc.fine;
+    panel[id.keycv] = static_cast<float>(pc.keycv);
+    const Vco700::Controls c = Vco700::fromPanel(panel.data(), pc.osc);
+
+    const double expected = kC4 * std::pow(2.0, pc.semitones / 12.0);
+    const double seconds = std::max(4.0, 40.0 / expected); // at least 40 cycles
+    Vco700 osc;
+    osc.prepare(0, pc.osc);
+    const auto saw = render(osc, c, c.pitch(pc.keyVolts, 0.0f, 0.0f, 0.0f, 0.0f), fo,
+                            static_cast<std::size_t>(seconds * fo), &Vco700::saw);
+    const double hz = sawFrequency(saw, fo);
+    std::printf("  %-36s fo %6.0f: %10.5f Hz, expected %10.5f, %+.4f cents\n", pc.name, fo, hz, expected,
+                cents(hz, expected));
+    EXPECT_NEAR(cents(hz, expected), 0.0, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VcoPitch,
+                         ::testing::Combine(::testing::ValuesIn(kPitchCases), ::testing::Values(96000.0f, 48000.0f)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_fo"
+                                  + std::to_string(static_cast<int>(std::get<1>(info.param)));
+                         });
+
+TEST(VcoPitch, ModulationAmountsAddOctavesPerVoltThroughTheAttenuators)
+{
+    // VCO2: LFO1 knob 0.5 at "1", ADSR1 knob 1 at "1/10", ext knob 0.25 at "1".
+    Panel panel = panelDefaults();
+    panel[pi700::vco2_mod1] = 0.5f;
+    panel[pi700::vco2_att1] = 1.0f;
+    panel[pi700::vco2_mod2] = 1.0f;
+    panel[pi700::vco2_att2] = 0.0f;
+    panel[pi700::vco2_mod3] = 0.25f;
+    panel[pi700::vco2_att3] = 1.0f;
+    const Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    const float fo = 48000.0f;
+
+    // +2 V of LFO1 (+1 octave), +10 V of ADSR1 (+1 octave), -4 V at ext (-1 octave): one octave up.
+    Vco700 osc;
+    const auto saw = render(osc, c, c.pitch(kKeyC4, 0.0f, 2.0f, 10.0f, -4.0f), fo, 4 * 48000, &Vco700::saw);
+    EXPECT_NEAR(cents(sawFrequency(saw, fo), 2.0 * kC4), 0.0, 0.1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waveforms.
+
+struct WaveCase
+{
+    const char* name;
+    float Vco700::*jack;
+    float lo, hi, mean; // volts
+};
+
+TEST(VcoWaveforms, JacksSpanTheirVoltageRanges)
+{
+    const WaveCase cases[] = {
+        {"sawtooth", &Vco700::saw, 0.0f, 10.0f, 5.0f},
+        {"pulse", &Vco700::pulse, 0.0f, 10.0f, 5.0f},
+        {"triangle", &Vco700::tri, -5.0f, 5.0f, 0.0f},
+        {"sine", &Vco700::sine, -5.0f, 5.0f, 0.0f},
+    };
+    const float fo = 48000.0f;
+    const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+    for (const WaveCase& wc : cases)
+    {
+        Vco700 osc;
+        const auto x = render(osc, c, voltsFor(110.0), fo, 48000, wc.jack);
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        double mean = 0.0;
+        for (float v : x)
+            mean += v;
+        mean /= static_cast<double>(x.size());
+        std::printf("  %-9s min %+.3f V  max %+.3f V  mean %+.4f V\n", wc.name, *mn, *mx, mean);
+        EXPECT_NEAR(*mn, wc.lo, 0.1) << wc.name;
+        EXPECT_NEAR(*mx, wc.hi, 0.1) << wc.name;
+        EXPECT_NEAR(mean, wc.mean, 0.05) << wc.name;
+    }
+}
+
+TEST(VcoWaveforms, SelectedFeedIsCentredForEveryWaveform)
+{
+    const float fo = 48000.0f;
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        Panel panel = panelDefaults();
+        panel[pi700::vco3_wave] = static_cast<float>(wave);
+        const Vco700::Controls c = Vco700::fromPanel(panel.data(), 2);
+        Vco700 osc;
+        const auto x = render(osc, c, voltsFor(220.0), fo, 48000, &Vco700::selected);
+        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
+        double mean = 0.0;
+        for (float v : x)
+            mean += v;
+        mean /= static_cast<double>(x.size());
+        EXPECT_NEAR(*mn, -5.0f, 0.1) << "wave " << wave;
+        EXPECT_NEAR(*mx, 5.0f, 0.1) << "wave " << wave;
+        EXPECT_NEAR(mean, 0.0, 0.05) << "wave " << wave;
+    }
+}
+
+TEST(VcoWaveforms, SineIsCloseToAPureTone)
+{
+    // The bent triangle keeps a little of its odd harmonics; the third should sit well down.
+    const float fo = 48000.0f;
+    const double f0 = 187.5; // exactly 32 cycles in 8192 samples
+    Vco700 osc;
+    const auto x = render(osc, Vco700::fromPanel(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
+                          &Vco700::sine);
+    const auto p = srcdft::powerSpectrum(x, 4096, 8192);
+    const std::size_t k1 = static_cast<std::size_t>(std::lround(f0 * 8192 / fo));
+    double h1 = 0.0, h3 = 0.0;
+    for (std::size_t k = k1 - 4; k <= k1 + 4; ++k)
+        h1 += p[k];
+    for (std::size_t k = 3 * k1 - 4; k <= 3 * k1 + 4; ++k)
+        h3 += p[k];
+    const double third = srcdft::dB(h3 / h1);
+    std::printf("  sine third harmonic %.1f dB\n", third);
+    EXPECT_LT(third, -30.0);
+}
+
+struct DutyCase
+{
+    int osc;
+    float pwKnob, pwmKnob, pwmVolts;
+    double duty;
+};
+
+TEST(VcoWaveforms, PulseWidthAndPwmSetTheDuty)
+{
+    const DutyCase cases[] = {
+        {0, 0.0f, 0.0f, 0.0f, 0.1},  {0, 0.25f, 0.0f, 0.0f, 0.3}, {1, 0.5f, 0.0f, 0.0f, 0.5},
+        {2, 0.75f, 0.0f, 0.0f, 0.7}, {0, 1.0f, 0.0f, 0.0f, 0.9},
+        // PWM (VCO1): 0.1 of the cycle per volt at full knob, clamped to 0.1..0.9.
+        {0, 0.5f, 1.0f, 2.0f, 0.7},  {0, 0.5f, 0.5f, -4.0f, 0.3}, {0, 0.5f, 1.0f, 10.0f, 0.9},
+        {0, 0.5f, 1.0f, -10.0f, 0.1},
+        // VCO2 has no PWM input: the VCO1 knob does not reach it.
+        {1, 0.5f, 1.0f, 2.0f, 0.5},
+    };
+    const float fo = 96000.0f;
+    for (const DutyCase& dc : cases)
+    {
+        Panel panel = panelDefaults();
+        panel[kIds[dc.osc].pw] = dc.pwKnob;
+        panel[pi700::vco1_pwm] = dc.pwmKnob;
+        const Vco700::Controls c = Vco700::fromPanel(panel.data(), dc.osc);
+        Vco700 osc;
+        const auto x = render(osc, c, voltsFor(200.0), fo, 96000, &Vco700::pulse, dc.pwmVolts);
+        double high = 0.0;
+        for (float v : x)
+            high += v > 5.0f ? 1.0 : 0.0;
+        EXPECT_NEAR(high / static_cast<double>(x.size()), dc.duty, 0.005)
+            << "osc " << dc.osc << " pw " << dc.pwKnob << " pwm " << dc.pwmKnob << " x " << dc.pwmVolts << " V";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aliasing, the ceiling and extreme inputs.
+
+// Fraction of a signal's power that lies away from the harmonics of f0 (and DC), in dB.
+double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t n, double f0, double fs)
+{
+    const auto p = srcdft::powerSpectrum(x, offset, n);
+    std::vector<bool> harmonic(p.size(), false);
+    const int guard = 8; // the window's main lobe, with room to spare
+    for (int k = 0; k <= guard; ++k)
+        harmonic[k] = true;
+    for (double f = f0; f < fs / 2; f += f0)
+    {
+        const long c = std::lround(f * n / fs);
+        for (long k = c - guard; k <= c + guard; ++k)
+            if (k >= 0 && k < static_cast<long>(p.size()))
+                harmonic[k] = true;
+    }
+    double total = 0.0, off = 0.0;
+    for (std::size_t k = 0; k < p.size(); ++k)
+    {
+        total += p[k];
+        off += harmonic[k] ? 0.0 : p[k];
+    }
+    return srcdft::dB(off / total);
+}
+
+struct AliasCase
+{
+    const char* name;
+    float Vco700::*jack;
+    float (*naive)(float phase); // the same waveform computed without corrections
+    double marginDb;             // how much less aliased power the corrected one must have
+};
+
+TEST(VcoAliasing, CorrectedWaveformsAliasFarLessThanNaiveOnes)
+{
+    const AliasCase cases[] = {
+        {"sawtooth", &Vco700::saw, [](float t) { return 10.0f * t; }, 10.0},
+        {"pulse", &Vco700::pulse, [](float t) { return t < 0.5f ? 10.0f : 0.0f; }, 10.0},
+        {"triangle", &Vco700::tri, [](float t) { return 5.0f * num700::tri(t); }, 6.0},
+    };
+    const float fo = 48000.0f;
+    const std::size_t n = 16384, skip = 1024;
+    for (const AliasCase& ac : cases)
+    {
+        // About 5 kHz, not a divisor of the rate, so the aliases fall between the harmonics.
+        Vco700 osc;
+        osc.phase = 0.0;
+        const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+        const auto corrected = render(osc, c, voltsFor(4987.3), fo, skip + n, ac.jack);
+        const double f0 = static_cast<double>(osc.dt) * fo;
+
+        std::vector<float> naive(skip + n);
+        double phase = 0.0;
+        for (float& v : naive)
+        {
+            phase += osc.dt;
+            phase -= std::floor(phase);
+            v = ac.naive(static_cast<float>(phase));
+        }
+        const double correctedDb = inharmonicDb(corrected, skip, n, f0, fo);
+        const double naiveDb = inharmonicDb(naive, skip, n, f0, fo);
+        std::printf("  %-8s %.1f Hz at fo %.0f: aliased power corrected %.1f dB, naive %.1f dB\n", ac.name, f0, fo,
+                    correctedDb, naiveDb);
+        EXPECT_LT(correctedDb, naiveDb - ac.marginDb) << ac.name;
+    }
+}
+
+TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
+{
+    for (float fo : {48000.0f, 96000.0f})
+    {
+        Vco700 osc;
+        const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+        double sawMean = 0.0, pulseMean = 0.0;
+        float peak = 0.0f;
+        const int n = 20000;
+        for (int i = 0; i < n; ++i)
+        {
+            osc.process(c, 11.0f, 0.0f, 0.0f, false, fo);
+            for (float v : {osc.saw, osc.pulse, osc.tri, osc.sine, osc.selected})
+            {
+                ASSERT_TRUE(std::isfinite(v));
+                peak = std::max(peak, std::fabs(v));
+            }
+            sawMean += osc.saw;
+            pulseMean += osc.pulse;
+        }
+        EXPECT_FLOAT_EQ(osc.dt, 0.45f);
+        std::printf("  fo %.0f at the ceiling: peak %.2f V, sawtooth mean %.3f V, pulse mean %.3f V\n", fo, peak,
+                    sawMean / n, pulseMean / n);
+        EXPECT_LE(peak, 20.0f);
+        EXPECT_NEAR(sawMean / n, 5.0, 0.1);
+        EXPECT_NEAR(pulseMean / n, 5.0, 0.1);
+    }
+}
+
+TEST(VcoLimits, ExtremeInputsStayFiniteAndBounded)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float pitches[] = {-inf, -1e30f, -100.0f, -14.0f, 0.0f, 11.0f, 100.0f, 1e30f, inf, nan};
+    const float pwms[] = {-inf, -1e6f, 0.0f, 1e6f, inf, nan};
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> volts(-1e4f, 1e4f);
+    std::uniform_int_distribution<int> odd(0, 49);
+    for (float fo : {44100.0f, 192000.0f})
+        for (int wave = 0; wave < 4; ++wave)
+            for (int sync = 0; sync < 2; ++sync)
+                for (float pw : {0.0f, 1.0f})
+                    for (float pitch : pitches)
+                        for (float pwm : pwms)
+                        {
+                            Panel panel = panelDefaults();
+                            panel[pi700::vco2_wave] = static_cast<float>(wave);
+                            panel[pi700::vco2_syncmode] = static_cast<float>(sync);
+                            panel[pi700::vco2_pw] = pw;
+                            panel[pi700::vco1_pwm] = 1.0f;
+                            Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+                            c.pwmAmount = 0.1f; // let the PWM input reach this one too
+                            Vco700 osc;
+                            for (int i = 0; i < 300; ++i)
+                            {
+                                const int o = odd(rng);
+                                const float s = o == 0 ? nan : (o == 1 ? inf : (o == 2 ? -inf : volts(rng)));
+                                osc.process(c, pitch, pwm, s, true, fo);
+                                ASSERT_TRUE(osc.phase >= 0.0 && osc.phase < 1.0) << pitch << " " << pwm;
+                                ASSERT_TRUE(osc.dt >= 1e-7f && osc.dt <= 0.45f);
+                                for (float v : {osc.saw, osc.pulse, osc.tri, osc.sine, osc.selected})
+                                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 20.0f)
+                                        << "pitch " << pitch << " pwm " << pwm << " wave " << wave;
+                            }
+                        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hard sync.
+
+class VcoSync : public ::testing::Test
+{
+protected:
+    Vco700::Controls controls(bool strong) const
+    {
+        Panel panel = panelDefaults();
+        panel[pi700::vco2_syncmode] = strong ? 0.0f : 1.0f;
+        return Vco700::fromPanel(panel.data(), 1);
+    }
+    const float fo = 48000.0f;
+};
+
+TEST_F(VcoSync, StrongSyncFromVco1PulseRestartsVco2WithTheOvershoot)
+{
+    Vco700 vco1, vco2;
+    vco1.prepare(0, 0);
+    vco2.prepare(0, 1);
+    const Vco700::Controls c1 = Vco700::fromPanel(panelDefaults().data(), 0);
+    const Vco700::Controls c2 = controls(true);
+    const float p1 = voltsFor(220.0), p2 = voltsFor(220.0 * 1.37);
+    int syncs = 0, vco1Cycles = 0;
+    float prev = 0.0f;
+    double prevPhase1 = vco1.phase;
+    const int n = 48000;
+    for (int i = 0; i < n; ++i)
+    {
+        vco1.process(c1, p1, 0.0f, 0.0f, false, fo);
+        vco1Cycles += vco1.phase < prevPhase1 ? 1 : 0;
+        prevPhase1 = vco1.phase;
+        const float s = vco1.pulse;
+        vco2.process(c2, p2, 0.0f, s, true, fo);
+        if (s >= 5.0f && prev < 5.0f)
+        {
+            ++syncs;
+            const float f = (s - 5.0f) / (s - prev);
+            ASSERT_NEAR(vco2.phase, f * vco2.dt, 1e-6) << "sample " << i;
+            // The jump is smoothed by its own height: the jack sits between the cut and the restart.
+            ASSERT_GT(vco2.syncAmp, 0.0f);
+            ASSERT_LE(vco2.saw, 10.0f * vco2.syncAmp + 1e-3f);
+        }
+        prev = s;
+    }
+    std::printf("  %d syncs, %d VCO1 cycles in one second\n", syncs, vco1Cycles);
+    EXPECT_NEAR(syncs, vco1Cycles, 1);
+    EXPECT_NEAR(syncs, 220, 2);
+}
+
+struct EdgeCase
+{
+    float before, after, fraction; // sync input volts on two samples; expected part after the crossing
+};
+
+TEST_F(VcoSync, StrongSyncRestartsAtTheFractionAfterTheCrossing)
+{
+    const EdgeCase cases[] = {{4.0f, 6.0f, 0.5f}, {0.0f, 10.0f, 0.5f}, {4.9f, 5.0f, 0.0f},
+                              {-5.0f, 15.0f, 0.5f}, {0.0f, 15.0f, 10.0f / 15.0f}, {4.0f, 5.5f, 1.0f / 3.0f}};
+    const Vco700::Controls c = controls(true);
+    for (const EdgeCase& e : cases)
+    {
+        Vco700 osc;
+        osc.phase = 0.3;
+        osc.process(c, voltsFor(1000.0), 0.0f, e.before, true, fo);
+        osc.process(c, voltsFor(1000.0), 0.0f, e.after, true, fo);
+        EXPECT_NEAR(osc.phase, e.fraction * osc.dt, 1e-6) << e.before << " -> " << e.after;
+    }
+}
+
+TEST_F(VcoSync, NoRestartWithoutARisingCrossingOrWithoutACable)
+{
+    struct Case
+    {
+        float before, after;
+        bool patched;
+    } cases[] = {{6.0f, 4.0f, true}, {6.0f, 9.0f, true}, {0.0f, 4.99f, true}, {0.0f, 10.0f, false}};
+    const Vco700::Controls c = controls(true);
+    for (const auto& e : cases)
+    {
+        Vco700 osc, free;
+        osc.phase = free.phase = 0.3;
+        osc.prevSync = e.before;
+        osc.process(c, voltsFor(1000.0), 0.0f, e.after, e.patched, fo);
+        free.process(c, voltsFor(1000.0), 0.0f, 0.0f, false, fo);
+        EXPECT_DOUBLE_EQ(osc.phase, free.phase) << e.before << " -> " << e.after << " patched " << e.patched;
+    }
+}
+
+TEST_F(VcoSync, WeakSyncPushesThePhaseAheadByAFixedFraction)
+{
+    const Vco700::Controls c = controls(false);
+    Vco700 synced, free;
+    synced.phase = free.phase = 0.25;
+    const float pitch = voltsFor(310.0);
+    int edges = 0;
+    for (int i = 0; i < 4800; ++i)
+    {
+        const float s = (i % 100) < 50 ? 10.0f : 0.0f; // 480 Hz gate, rising every 100 samples
+        synced.process(c, pitch, 0.0f, s, true, fo);
+        free.process(c, pitch, 0.0f, 0.0f, false, fo);
+        if (i % 100 == 0)
+            ++edges;
+        double lead = synced.phase - free.phase - 0.14 * edges;
+        lead -= std::round(lead);
+        ASSERT_NEAR(lead, 0.0, 2e-4) << "after " << edges << " edges";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start phases and drift.
+
+TEST(VcoStart, VoicesAndOscillatorsStartApart)
+{
+    std::vector<double> phases;
+    for (int v = 0; v < 8; ++v)
+        for (int k = 0; k < 3; ++k)
+        {
+            Vco700 osc;
+            osc.prepare(v, k);
+            ASSERT_GE(osc.phase, 0.0);
+            ASSERT_LT(osc.phase, 1.0);
+            phases.push_back(osc.phase);
+        }
+    std::sort(phases.begin(), phases.end());
+    for (std::size_t i = 1; i < phases.size(); ++i)
+        EXPECT_GT(phases[i] - phases[i - 1], 1e-3);
+}
+
+TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
+{
+    Drift700 a, b;
+    a.seed(0);
+    b.seed(1);
+    const int n = 4096 * 60;
+    float maxA[3] = {}, maxStep = 0.0f, maxApart = 0.0f;
+    int retargets = 0;
+    for (int i = 1; i <= n; ++i)
+    {
+        const float before[3] = {a.target[0], a.target[1], a.target[2]};
+        const float prev = a.offset[0];
+        a.process(1.0f);
+        b.process(1.0f);
+        if (a.target[0] != before[0] || a.target[1] != before[1] || a.target[2] != before[2])
+        {
+            ++retargets;
+            EXPECT_EQ(i % Drift700::kPeriod, 0) << "new targets at sample " << i;
+        }
+        maxStep = std::max(maxStep, std::fabs(a.offset[0] - prev));
+        for (int k = 0; k < 3; ++k)
+        {
+            maxA[k] = std::max(maxA[k], std::fabs(a.offset[k]));
+            maxApart = std::max(maxApart, std::fabs(a.offset[k] - b.offset[k]));
+        }
+    }
+    std::printf("  drift: widest %.2f / %.2f / %.2f cents, voices up to %.2f cents apart, %d retargets\n",
+                1200 * maxA[0], 1200 * maxA[1], 1200 * maxA[2], 1200 * maxApart, retargets);
+    EXPECT_EQ(retargets, n / Drift700::kPeriod);
+    for (float m : maxA)
+    {
+        EXPECT_LE(1200.0f * m, 7.2f);
+        EXPECT_GT(1200.0f * m, 2.0f);
+    }
+    EXPECT_GT(1200.0f * maxApart, 1.0f);
+    EXPECT_LT(1200.0f * maxStep, 0.01f); // a slow glide, never a step
+}
+
+TEST(Drift, NoDriftKeepsThePitch)
+{
+    Drift700 d;
+    d.seed(3);
+    for (int i = 0; i < 4096 * 10; ++i)
+        d.process(0.0f);
+    for (float o : d.offset)
+        EXPECT_EQ(o, 0.0f);
+}
+} // namespace
