@@ -1,0 +1,35 @@
+// What both voltage-controlled filters share around their cores: the cutoff law (one volt per
+// octave on top of the knob's 20 Hz .. 30 kHz sweep) and the two front-panel lamps of VCF1 and
+// VCF2, which follow voice 0.
+#pragma once
+
+#include "engine/Numeric700.h"
+
+#include <cmath>
+
+namespace vcf700
+{
+// Per call: the cutoff knob as log2 of hertz, 20 Hz x 1500^knob.
+inline float baseCutoff(float knob) { return 4.321928f + num700::kLog2_1500 * knob; }
+
+// Per oversampled sample: the knob's base plus the modulation volts (one octave per volt at full
+// amount) in hertz, 4 Hz .. 37.6 kHz.
+inline float cutoffHz(float log2Hz) { return num700::exp2(num700::clampf(log2Hz, 2.0f, 15.2f)); }
+
+// The overload lamp lights fully while the input sum passes 6.5 V and fades over a few thousand
+// samples after it.
+inline float overloadLamp(float previous, float inputSum)
+{
+    const float hit = std::fabs(inputSum) > 6.5f ? 1.0f : 0.0f;
+    const float held = previous * 0.9995f;
+    return hit > held ? hit : held;
+}
+
+// The signal lamp: a quarter of the output's size, peak-held with the same fade.
+inline float signalLamp(float previous, float output)
+{
+    const float now = std::fabs(output) * 0.25f;
+    const float held = previous * 0.9995f;
+    return now > held ? now : held;
+}
+} // namespace vcf700
