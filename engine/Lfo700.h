@@ -1,0 +1,99 @@
+// The console's two low-frequency oscillators, 0.03 to 30 Hz, each with a control input at one
+// octave per volt. Square (LFO1) or variable pulse (LFO2) and a falling sawtooth swing 0..10 V, the
+// triangle and sine -5..+5 V. LFO1 has a delay: after a key from silence its output fades in from
+// nothing, so vibrato arrives a moment after the note. With key trigger on, that same key restarts
+// the wave at its top (the sine at its rising zero crossing). KeyTrigger700 spots the key from
+// silence once per base-rate sample; both LFOs run once per oversampled sample.
+#pragma once
+
+#include "engine/Numeric700.h"
+
+#include <cmath>
+
+class Lfo700
+{
+public:
+    enum Wave : int { kSquare = 0, kSaw = 1, kTriangle = 2, kSine = 3 }; // kSquare is LFO2's Pulse
+
+    // Per render call. freqKnob 0..1; waveSwitch 0..3; keyTrigSwitch: 0 On, 1 Off; fo in Hz.
+    void set(float freqKnob, float waveSwitch, float keyTrigSwitch, float fo)
+    {
+        increment = 0.03f * num700::exp2(freqKnob * num700::kLog2_1000) / fo;
+        wave = static_cast<int>(num700::clampf(std::round(waveSwitch), 0.0f, 3.0f));
+        keyTrigOn = std::round(keyTrigSwitch) == 0.0f;
+    }
+
+    // LFO2, per render call: the pulse is high for 10 % .. 90 % of the cycle. LFO1's square keeps
+    // the default half.
+    void setPulseWidth(float pwKnob) { width = 0.8f * pwKnob + 0.1f; }
+
+    // LFO1, per render call: the fade-in takes 2 ms .. 10 s to cover 90 %.
+    void setDelay(float delayKnob, float fo)
+    {
+        const float seconds = 0.002f * num700::exp2(delayKnob * num700::kLog2_5000);
+        delayCoef = num700::onePoleCoef(seconds * fo / 2.3f);
+        hasDelay = true;
+    }
+
+    // A key went down from silence: restart the wave if key trigger is on, and restart the fade
+    // in any case.
+    void keyTrigger()
+    {
+        if (keyTrigOn)
+            phase = wave == kTriangle ? 0.5 : (wave == kSine ? 0.25 : 0.0);
+        if (hasDelay)
+            delayLevel = 0.0;
+    }
+
+    // One oversampled sample. cvVolts: the control input (shared reading); returns the output.
+    float process(float cvVolts)
+    {
+        const float cv = num700::clampf(num700::finiteOr0(cvVolts), -10.0f, 10.0f);
+        phase += static_cast<double>(increment * num700::exp2(cv));
+        if (phase >= 1.0)
+            phase -= std::floor(phase);
+
+        const float p = static_cast<float>(phase);
+        switch (wave)
+        {
+        case kSquare: raw = p < width ? 10.0f : 0.0f; break;
+        case kSaw: raw = (1.0f - p) * 10.0f; break;
+        case kTriangle: raw = 5.0f * num700::tri(p); break;
+        default: raw = 5.0f * num700::sinApprox(num700::tri(p)); break;
+        }
+
+        delayLevel += (1.0 - delayLevel) * delayCoef;
+        out = static_cast<float>(delayLevel) * raw;
+        return out;
+    }
+
+    float lamp() const { return num700::clampf(std::fabs(out) * 0.15f, 0.0f, 1.0f); }
+
+    // Double: at 0.03 Hz and four times 96 kHz a step is under 1e-7 of a cycle, and the 10 s fade
+    // moves by a millionth per sample; a float would round both away.
+    double phase = 0.0;
+    double delayLevel = 1.0; // full level until the first key from silence
+    float raw = 0.0f;
+    float out = 0.0f;
+
+private:
+    float increment = 0.0f; // cycles per sample at 0 V
+    float width = 0.5f;
+    float delayCoef = 1.0f;
+    int wave = kTriangle;
+    bool keyTrigOn = false;
+    bool hasDelay = false;
+};
+
+// Once per base-rate sample, before the sequencer: true when some active keyboard slot holds a
+// gate and none did at the previous sample. The manual gate does not count.
+struct KeyTrigger700
+{
+    bool fromSilence(bool anyGate)
+    {
+        const bool edge = anyGate && !anyHeld;
+        anyHeld = anyGate;
+        return edge;
+    }
+    bool anyHeld = false;
+};

@@ -1,0 +1,26 @@
+// The three-input mixer of each voice: a level knob per input, a sum that saturates softly at
+// 13 V, and an inverted copy of the sum on its own jack (handy for turning an envelope upside down).
+#pragma once
+
+#include "engine/Numeric700.h"
+
+struct Mixer700
+{
+    // Per render call: mix_lvl1..3, 0..1.
+    void set(float lvl1, float lvl2, float lvl3)
+    {
+        level1 = lvl1;
+        level2 = lvl2;
+        level3 = lvl3;
+    }
+
+    // Per voice and oversampled sample: the three inputs in; mix_out and mix_inv out.
+    void process(float in1, float in2, float in3, float& out, float& inverted) const
+    {
+        const float sum = in1 * level1 + in2 * level2 + in3 * level3;
+        out = 13.0f * num700::tanhApprox(sum / 13.0f);
+        inverted = -out; // the saturation is odd, so this is 13 tanh(-sum / 13)
+    }
+
+    float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
+};

@@ -1,0 +1,78 @@
+// A 700 voltage-controlled amplifier (two per voice). Its input mixes the two filters and an
+// external jack, its control adds the selected envelope, the gain knob (0..10 V) and a control
+// input. The Lin law gives a gain of one at 10 V and two at 20 V; the Exp law is 10 dB per volt
+// below unity at 10 V and shuts at 0 V. The output stage saturates softly at 11 V. One instance
+// holds the per-call constants for all voices and the panel lamps, which follow voice 0.
+#pragma once
+
+#include "engine/Numeric700.h"
+
+#include <cmath>
+
+class Vca700
+{
+public:
+    // Per render call. lvl1, lvl2, lvl3: the VCF1, VCF2 and external input levels; mod1, mod2:
+    // the envelope and external control amounts; gainKnob 0..1; expSwitch 0 Lin, 1 Exp;
+    // adsrSwitch 0 ADSR1, 1 ADSR2.
+    void set(float lvl1, float lvl2, float lvl3, float mod1, float mod2, float gainKnob,
+             float expSwitch, float adsrSwitch)
+    {
+        level1 = lvl1;
+        level2 = lvl2;
+        level3 = lvl3;
+        envAmount = mod1;
+        cvAmount = mod2;
+        gainOffset = 10.0f * gainKnob;
+        expLaw = std::round(expSwitch) == 1.0f;
+        useAdsr2 = std::round(adsrSwitch) == 1.0f;
+    }
+
+    // Per voice and oversampled sample, in this order: signal, control, process.
+    float signal(float vcf1Out, float vcf2Out, float extIn) const
+    {
+        return vcf1Out * level1 + vcf2Out * level2 + extIn * level3;
+    }
+    float control(float adsr1, float adsr2, float cvIn) const
+    {
+        return (useAdsr2 ? adsr2 : adsr1) * envAmount + gainOffset + cvIn * cvAmount;
+    }
+    float process(float signalVolts, float controlVolts) const
+    {
+        return 11.0f * num700::tanhApprox(gainLaw(controlVolts, expLaw) * signalVolts / 11.0f);
+    }
+
+    // Lin: 0.1 per volt, 0..2. Exp: 10^((control - 10) / 2), at most 2, and fully shut at 0 V
+    // and below.
+    static float gainLaw(float controlVolts, bool exponential)
+    {
+        if (!exponential)
+            return num700::clampf(controlVolts * 0.1f, 0.0f, 2.0f);
+        if (controlVolts <= 0.0f)
+            return 0.0f;
+        const float g = num700::exp2(1.660964f * (controlVolts - 10.0f));
+        return g < 2.0f ? g : 2.0f;
+    }
+
+    // Voice 0 only, after process: the overload lamp lights while the input passes 6.5 V, the
+    // signal lamp shows a quarter of the output; both are peak-held with a slow fade.
+    void updateLamps(float signalVolts, float outVolts)
+    {
+        const float hit = std::fabs(signalVolts) > 6.5f ? 1.0f : 0.0f;
+        const float heldOverload = overload * 0.9995f;
+        overload = hit > heldOverload ? hit : heldOverload;
+        const float now = std::fabs(outVolts) * 0.25f;
+        const float heldSignal = signalLamp * 0.9995f;
+        signalLamp = now > heldSignal ? now : heldSignal;
+    }
+
+    float overload = 0.0f;
+    float signalLamp = 0.0f;
+
+private:
+    float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
+    float envAmount = 0.0f, cvAmount = 0.0f;
+    float gainOffset = 0.0f;
+    bool expLaw = false;
+    bool useAdsr2 = false;
+};
