@@ -1,0 +1,47 @@
+// The output section's three-channel pan mixer: VCA1, VCA2 and the reverb return (or whatever is
+// patched into the three pan inputs), each with a level fader and a pan knob, summed to stereo with
+// an equal-power law: a centred channel reaches both sides at unity, a channel turned fully to one
+// side reaches it at +3 dB (1.4142) and the other not at all, and left^2 + right^2 stays 2
+// everywhere in between, so a sound keeps its loudness as it moves.
+#pragma once
+
+#include "engine/ParamIndex700.h"
+
+#include <cmath>
+
+class PanMixer700
+{
+public:
+    static constexpr int kChannels = 3;
+
+    // Equal-power gains for a pan position 0 (left) .. 1 (right).
+    static void panGains(float position, float& left, float& right)
+    {
+        left = 1.4142f * std::cos(1.5707963f * position);
+        right = 1.4142f * std::sin(1.5707963f * position);
+    }
+
+    // Per call: levels and pan positions of the three channels.
+    void updateControls(const float* params)
+    {
+        static constexpr int kLevel[kChannels] = {pi700::pan_lvl1, pi700::pan_lvl2, pi700::pan_lvl3};
+        static constexpr int kPos[kChannels] = {pi700::pan_pos1, pi700::pan_pos2, pi700::pan_pos3};
+        for (int c = 0; c < kChannels; ++c)
+        {
+            level[c] = params[kLevel[c]];
+            panGains(params[kPos[c]], leftGain[c], rightGain[c]);
+        }
+    }
+
+    // Per oversampled sample: the three channels (pan_in1 or the VCA1 sum, pan_in2 or the VCA2 sum,
+    // pan_in3 or rev_out) into the stereo sum, before the standard oscillator is added.
+    void process(float ch1, float ch2, float ch3, float& left, float& right) const
+    {
+        left = leftGain[0] * level[0] * ch1 + leftGain[1] * level[1] * ch2 + leftGain[2] * level[2] * ch3;
+        right = rightGain[0] * level[0] * ch1 + rightGain[1] * level[1] * ch2 + rightGain[2] * level[2] * ch3;
+    }
+
+    float level[kChannels] = {};
+    float leftGain[kChannels] = {1.0f, 1.0f, 1.0f};
+    float rightGain[kChannels] = {1.0f, 1.0f, 1.0f};
+};
