@@ -1,6 +1,11 @@
+// The console's schedule. Per call of render: every knob-derived constant. Per base-rate sample:
+// keyboard, LFO key trigger and sequencer clock. Per oversampled sample: noise, LFOs, S&H,
+// sequencer outputs, pulse shaper, every voice, the mults, then reverb, pan mix and phaser. At
+// the end of the call the stereo sum is decimated and passes the output stage.
 #include "engine/Engine700.h"
 
 #include "engine/Numeric700.h"
+#include "engine/VcfControls700.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,169 +15,49 @@ using namespace jk700;
 Engine700::Engine700()
 {
     std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
-    for (int j = 0; j < kNumJacks; ++j)
-        polyOut[j] = false;
+    for (int i = 0; i < kMaxVoices; ++i)
+        voices[i].drift.seed(i);
 }
 
 void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
 {
     baseRate = sampleRate > 0.0 ? sampleRate : 48000.0;
     factor = std::max(oversampling, 1);
+    fo = static_cast<float>(baseRate * factor);
+
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.
     const size_t frames = static_cast<size_t>(std::max(blockSize, 1) + 64);
     const size_t capacity = frames * static_cast<size_t>(std::max(factor, kMaxOversampling));
-    const size_t overSize = frames * static_cast<size_t>(factor);
     for (auto* buffer : {&overL, &overR})
     {
         if (buffer->capacity() < capacity)
             buffer->reserve(capacity);
-        buffer->assign(overSize, 0.0f);
+        buffer->assign(frames * static_cast<size_t>(factor), 0.0f);
     }
+    for (auto& d : decimators)
+        d.prepare(factor);
 
     keyboard.prepare(baseRate);
+    reverb.reserve(baseRate * std::max(factor, kMaxOversampling));
+    reverb.prepare(fo);
+    output.prepare(baseRate);
+
+    for (int i = 0; i < kMaxVoices; ++i)
+    {
+        Voice700& v = voices[i];
+        for (int k = 0; k < 3; ++k)
+            v.osc[k].prepare(i, k); // voices never start in phase
+        v.ladder.reset();
+        v.svf1.reset();
+        v.svf2.reset();
+        v.drift.seed(i);
+    }
 
     for (auto& row : jackValues)
         std::fill(std::begin(row), std::end(row), 0.0f);
     vca1Sum = vca2Sum = 0.0f;
     computePoly();
-}
-
-void Engine700::setRoutes(const std::int16_t* newRoutes)
-{
-    std::copy(newRoutes, newRoutes + kNumJacks, routes);
-    sanitiseRoutes();
-    computePoly();
-}
-
-// A mult sums what is patched into its jacks and writes the sum back to all five. A cable from
-// one of its own jacks into another, or a pair of cables feeding the two mults into each other,
-// would add the previous sum on every sample and run away, so those routes are not applied.
-void Engine700::sanitiseRoutes()
-{
-    for (int j = 0; j < kNumJacks; ++j)
-        if (routes[j] < -1 || routes[j] >= kNumJacks)
-            routes[j] = -1;
-
-    bool oneFromTwo = false, twoFromOne = false;
-    for (int j = 0; j < kNumJacks; ++j)
-    {
-        const int s = routes[j];
-        if (s < 0)
-            continue;
-        if ((isMult1(j) && isMult1(s)) || (isMult2(j) && isMult2(s)))
-            routes[j] = -1;
-        oneFromTwo = oneFromTwo || (isMult1(j) && isMult2(s));
-        twoFromOne = twoFromOne || (isMult2(j) && isMult1(s));
-    }
-    if (oneFromTwo && twoFromOne)
-        for (int j = 0; j < kNumJacks; ++j)
-            if ((isMult1(j) && isMult2(routes[j])) || (isMult2(j) && isMult1(routes[j])))
-                routes[j] = -1;
-}
-
-void Engine700::computePoly()
-{
-    auto isUtilityOut = [](int j)
-    { return j == amp_out || j == ef_out || j == int_out || j == mix_inv || j == mix_out || isMult1(j) || isMult2(j); };
-
-    for (int j = 0; j < kNumJacks; ++j)
-        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !isUtilityOut(j);
-
-    auto fromPoly = [this](int j) { return routes[j] >= 0 && polyOut[routes[j]]; };
-
-    // Six passes let poly-ness travel through chains of amp, follower, integrator, mixer and mults.
-    for (int pass = 0; pass < 6; ++pass)
-    {
-        const bool amp = fromPoly(amp_in);
-        const bool ef = fromPoly(ef_in) || (routes[ef_in] < 0 && amp);
-        const bool integ = fromPoly(int_in) || (routes[int_in] < 0 && ef);
-        polyOut[amp_out] = amp;
-        polyOut[ef_out] = ef;
-        polyOut[int_out] = integ;
-        const bool mix = fromPoly(mix_in1) || fromPoly(mix_in2) || fromPoly(mix_in3);
-        polyOut[mix_inv] = polyOut[mix_out] = mix;
-        for (int base : {int(mult1_1), int(mult2_1)})
-        {
-            bool poly = false;
-            for (int j = base; j < base + 5; ++j)
-                poly = poly || fromPoly(j);
-            for (int j = base; j < base + 5; ++j)
-                polyOut[j] = poly;
-        }
-    }
-}
-
-float Engine700::sourceForVoice(int s, int voice) const
-{
-    return jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
-}
-
-float Engine700::normalForVoice(int normal, int voice) const
-{
-    if (normal == kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
-}
-
-float Engine700::normalShared(int normal) const
-{
-    if (normal == kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == kNormalVca2Sum)
-        return vca2Sum;
-    if (normal < 0)
-        return 0.0f;
-    if (jacks[normal].voice && polyOut[normal])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[normal][v];
-        return sum;
-    }
-    return jackValues[normal][0];
-}
-
-float Engine700::readVoice(int jack, int voice) const
-{
-    const int s = routes[jack];
-    return s < 0 ? normalForVoice(jacks[jack].normal, voice) : sourceForVoice(s, voice);
-}
-
-float Engine700::readShared(int jack) const
-{
-    const int s = routes[jack];
-    if (s < 0)
-        return normalShared(jacks[jack].normal);
-    if (jacks[s].voice && polyOut[s])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[s][v];
-        return sum;
-    }
-    return jackValues[s][0];
-}
-
-void Engine700::runMults()
-{
-    const int active = activeVoices();
-    for (int base : {int(mult1_1), int(mult2_1)})
-        for (int v = 0; v < active; ++v)
-        {
-            float sum = 0.0f;
-            for (int j = base; j < base + 5; ++j)
-            {
-                const int s = routes[j];
-                if (s >= 0 && s != j)
-                    sum += sourceForVoice(s, v);
-            }
-            sum = num700::finiteOr0(sum);
-            for (int j = base; j < base + 5; ++j)
-                jackValues[j][v] = sum;
-        }
 }
 
 float Engine700::lagTime(float knob)
@@ -186,19 +71,146 @@ float Engine700::lagTime(float knob)
 
 void Engine700::updateControls()
 {
-    keyboard.updateControls(params, midiBend);
+    using namespace pi700;
+    const float* p = params;
+
+    keyboard.updateControls(p, midiBend);
+    sequencer.updateControls(p);
+
+    for (int k = 0; k < 3; ++k)
+        vcoControls[k] = Vco700::fromPanel(p, k);
+    ringControls = RingMod700::Controls::fromPanel(p);
+    stdOsc.updateControls(p, fo);
+
+    static constexpr int kFilterIds[2][11] = {
+        {vcf1_cutoff, vcf1_lvl1, vcf1_lvl2, vcf1_lvl3, vcf1_lvl4, vcf1_lvl5, vcf1_mod1, vcf1_mod2, vcf1_mod3, vcf1_mod4, vcf1_adsr},
+        {vcf2_cutoff, vcf2_lvl1, vcf2_lvl2, vcf2_lvl3, vcf2_lvl4, vcf2_lvl5, vcf2_mod1, vcf2_mod2, vcf2_mod3, vcf2_mod4, vcf2_adsr}};
+    for (int f = 0; f < 2; ++f)
+    {
+        const int* id = kFilterIds[f];
+        auto& c = filterControls[f];
+        c.baseCutoff = vcf700::baseCutoff(p[id[0]]);
+        for (int k = 0; k < 5; ++k)
+            c.level[k] = p[id[1 + k]];
+        for (int k = 0; k < 4; ++k)
+            c.mod[k] = p[id[6 + k]];
+        c.adsr = p[id[10]] > 0.5f ? 1 : 0;
+    }
+
+    adsrControls[0].set(p[adsr1_a], p[adsr1_d], p[adsr1_s], p[adsr1_r], p[adsr1_mode], p[adsr1_time], fo);
+    adsrControls[1].set(p[adsr2_a], p[adsr2_d], p[adsr2_s], p[adsr2_r], p[adsr2_mode], p[adsr2_time], fo);
+    vca[0].set(p[vca1_lvl1], p[vca1_lvl2], p[vca1_lvl3], p[vca1_mod1], p[vca1_mod2], p[vca1_gain], p[vca1_exp], p[vca1_adsr]);
+    vca[1].set(p[vca2_lvl1], p[vca2_lvl2], p[vca2_lvl3], p[vca2_mod1], p[vca2_mod2], p[vca2_gain], p[vca2_exp], p[vca2_adsr]);
+    lfo1.set(p[lfo1_freq], p[lfo1_wave], p[lfo1_keytrig], fo);
+    lfo1.setDelay(p[lfo1_delay], fo);
+    lfo2.set(p[lfo2_freq], p[lfo2_wave], p[lfo2_keytrig], fo);
+    lfo2.setPulseWidth(p[lfo2_pw]);
+    sampleHold.set(p[sh_clock], p[sh_rate], p[sh_mode], fo);
+    ampControls.set(p[amp_range], p[amp_gain], lagTime(p[int_lag]), fo);
+    mixer.set(p[mix_lvl1], p[mix_lvl2], p[mix_lvl3]);
+    pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
+    processorVolts = 10.0f * p[vp_level];
+
+    reverb.updateControls(p);
+    pan.updateControls(p);
+    phaser.updateControls(p, fo);
+    output.updateControls(p, settings.outputGain);
 }
 
-void Engine700::voiceTick(int /*voice*/, bool /*firstSubSample*/, float /*lfo1*/)
+// Once per base-rate sample: the keyboard, the LFO key trigger and the sequencer's clock.
+void Engine700::keyboardAndSequencerTick()
 {
-    // The per-voice modules plug in here, in order: ADSR1, ADSR2, drift, VCO1-3, ring modulator,
-    // VCF1, VCF2, VCA1, VCA2, amp, envelope follower, integrator, mixer.
+    keyboard.tick(jackValues);
+
+    bool anyGate = false; // the manual gate does not count
+    for (int v = 0, n = activeVoices(); v < n; ++v)
+        anyGate = anyGate || keyboard.slots[v].gate;
+    if (keyTrigger.fromSilence(anyGate))
+    {
+        lfo1.keyTrigger();
+        lfo2.keyTrigger();
+    }
+
+    SequencerInputs700 in;
+    in.start = readShared(seq_cp_start);
+    in.cont = readShared(seq_cp_continue);
+    in.stop = readShared(seq_cp_stop);
+    in.end = readShared(seq_cp_end);
+    in.clkExt = readShared(clk_ext);
+    in.clkExtPatched = routes[clk_ext] >= 0;
+    in.clkCv = readShared(clk_cv);
+    in.hostClock = settings.hostClock;
+    in.follow = settings.followTransport;
+    in.hostTempo = settings.hostTempo;
+    in.hostPlaying = settings.hostPlaying;
+    in.fs = baseRate;
+    sequencer.tick(in);
+
+    jackValues[clk_out1][0] = jackValues[clk_out2][0] = sequencer.clockGate;
+    jackValues[seq_startout][0] = sequencer.startOut;
+    jackValues[seq_endout][0] = sequencer.endOut;
+    for (int k = 0; k < 12; ++k)
+        jackValues[Sequencer700::stepGateJack(k)][0] = sequencer.stepGates[k];
+}
+
+// Once per oversampled sample, before the voices: the shared sources they may read.
+void Engine700::sharedSourcesTick()
+{
+    auto& jv = jackValues;
+    noise.process();
+    jv[noise_white][0] = noise.white;
+    jv[noise_pink][0] = noise.pink;
+
+    jv[lfo1_out][0] = lfo1.process(readShared(lfo1_cv));
+    jv[lfo2_out][0] = lfo2.process(readShared(lfo2_cv));
+
+    jv[sh_out][0] = sampleHold.process(jv[lfo1_out][0], noise.white, readShared(sh_in), readShared(sh_clkin));
+    jv[sh_clkout][0] = sampleHold.clockOut();
+
+    jv[vp_pos][0] = processorVolts;
+    jv[vp_neg][0] = -processorVolts;
+
+    const int stepIn = Sequencer700::stepInJack(sequencer.currentStep);
+    sequencer.tickOversampled(readShared(stepIn), routes[stepIn] >= 0);
+    jv[par_a1][0] = jv[par_a2][0] = sequencer.parA;
+    jv[par_b1][0] = jv[par_b2][0] = sequencer.parB;
+    jv[par_c1][0] = jv[par_c2][0] = sequencer.parC;
+    jv[ser_out1][0] = jv[ser_out2][0] = sequencer.seriesOut;
+
+    jv[ps1_out1][0] = jv[ps1_out2][0] = pulseShaper.process(readShared(ps1_in));
+}
+
+// Once per oversampled sample, after the voices and mults: reverb, pan mix with the standard
+// oscillator, then the phaser (whose output reaches the mix only through a cable, a sample late).
+void Engine700::outputMixTick(int at)
+{
+    auto& jv = jackValues;
+    jv[rev_out][0] = reverb.process(reverb.input(vca1Sum, vca2Sum, readShared(rev_in)));
+
+    float left = 0.0f, right = 0.0f;
+    pan.process(readShared(pan_in1), readShared(pan_in2), readShared(pan_in3), left, right);
+    stdOsc.process(left, right);
+    jv[out_l][0] = left;
+    jv[out_r][0] = right;
+    overL[static_cast<size_t>(at)] = left;
+    overR[static_cast<size_t>(at)] = right;
+
+    jv[ps_out][0] = phaser.process(readShared(ps_in1), readShared(ps_in2), readShared(ps_ext));
 }
 
 void Engine700::render(float* left, float* right, int n)
 {
     if (n <= 0)
         return;
+    // The processor never sends more than 32 samples; a longer call (a direct user of the engine)
+    // is cut into pieces that fit the decimators' scratch.
+    constexpr int kMaxCall = 4096;
+    if (n > kMaxCall)
+    {
+        for (int s = 0; s < n; s += kMaxCall)
+            render(left + s, right + s, std::min(kMaxCall, n - s));
+        return;
+    }
     const size_t needed = static_cast<size_t>(n) * static_cast<size_t>(factor);
     if (overL.size() < needed)
     {
@@ -211,61 +223,55 @@ void Engine700::render(float* left, float* right, int n)
 
     for (int i = 0; i < n; ++i)
     {
-        keyboard.tick(jackValues);
-
+        keyboardAndSequencerTick();
         for (int j = 0; j < factor; ++j)
         {
-            const float lfo1 = jackValues[lfo1_out][0];
+            sharedSourcesTick();
+            const float lfo1Out = jackValues[lfo1_out][0];
             float sum1 = 0.0f, sum2 = 0.0f;
             for (int v = 0; v < active; ++v)
             {
-                voiceTick(v, j == 0, lfo1);
+                voiceTick(v, j == 0, lfo1Out);
                 sum1 += voices[v].vca1Out;
                 sum2 += voices[v].vca2Out;
             }
             vca1Sum = sum1;
             vca2Sum = sum2;
             runMults();
-
-            const int at = i * factor + j;
-            overL[static_cast<size_t>(at)] = jackValues[out_l][0];
-            overR[static_cast<size_t>(at)] = jackValues[out_r][0];
+            outputMixTick(i * factor + j);
         }
     }
 
-    decimate(left, right, n);
-    outputStage(left, right, n);
-
-    display.currentStep = sequencer.currentStep;
-    display.currentChannel = params[pi700::ser_mode] > 2.5f ? sequencer.manualChannel : sequencer.seriesChannel;
-    display.running = sequencer.running;
-    display.power = params[pi700::power] < 0.5f;
+    std::fill(left, left + n, 0.0f);
+    std::fill(right, right + n, 0.0f);
+    decimators[0].process(overL.data(), left, n);
+    decimators[1].process(overR.data(), right, n);
+    output.process(left, right, n);
+    publishDisplay();
 }
 
-// Brings the oversampled stereo sum down to the base rate. Until the half-band cascade is in place
-// the oversampled samples of each base sample are averaged; at factor 1 they pass unchanged.
-void Engine700::decimate(float* left, float* right, int n)
+void Engine700::publishDisplay()
 {
-    const float scale = 1.0f / static_cast<float>(factor);
-    for (int i = 0; i < n; ++i)
-    {
-        float l = 0.0f, r = 0.0f;
-        for (int j = 0; j < factor; ++j)
-        {
-            l += overL[static_cast<size_t>(i * factor + j)];
-            r += overR[static_cast<size_t>(i * factor + j)];
-        }
-        left[i] = l * scale;
-        right[i] = r * scale;
-    }
-}
-
-void Engine700::outputStage(float* left, float* right, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        // Whatever a patch does, no NaN or infinity leaves the instrument.
-        left[i] = num700::finiteOr0(left[i]);
-        right[i] = num700::finiteOr0(right[i]);
-    }
+    using L = EngineDisplay700;
+    auto& d = display;
+    d.level[L::kVcf1Overload] = vcfOverload[0];
+    d.level[L::kVcf2Overload] = vcfOverload[1];
+    d.level[L::kVca1Overload] = vca[0].overload;
+    d.level[L::kVca2Overload] = vca[1].overload;
+    d.level[L::kVcf1Signal] = vcfSignal[0];
+    d.level[L::kVcf2Signal] = vcfSignal[1];
+    d.level[L::kVca1Signal] = vca[0].signalLamp;
+    d.level[L::kVca2Signal] = vca[1].signalLamp;
+    d.level[L::kRingSignal] = ringLamp;
+    d.level[L::kEnvFollower] = followerLamp;
+    d.level[L::kLfo1] = lfo1.lamp();
+    d.level[L::kLfo2] = lfo2.lamp();
+    d.level[L::kMeterL] = output.displayMeter(0);
+    d.level[L::kMeterR] = output.displayMeter(1);
+    d.level[L::kPulseShaper] = pulseShaper.lamp();
+    d.level[L::kSeqClock] = sequencer.clockLamp;
+    d.currentStep = sequencer.currentStep;
+    d.currentChannel = sequencer.currentChannel();
+    d.running = sequencer.running;
+    d.power = output.powerOn;
 }

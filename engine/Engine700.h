@@ -4,10 +4,22 @@
 // depends only on the knobs once per call of render().
 #pragma once
 
+#include "engine/Decimator.h"
 #include "engine/Jacks700.h"
 #include "engine/Keyboard701.h"
+#include "engine/Lfo700.h"
+#include "engine/Mixer700.h"
+#include "engine/Noise700.h"
+#include "engine/OutputStage700.h"
+#include "engine/PanMixer700.h"
 #include "engine/ParamIndex700.h"
+#include "engine/Phaser700.h"
+#include "engine/PulseShaper700.h"
+#include "engine/Reverb700.h"
+#include "engine/SampleHold700.h"
 #include "engine/Sequencer700.h"
+#include "engine/StdOsc700.h"
+#include "engine/Vca700.h"
 #include "engine/Voice700.h"
 
 #include <cstdint>
@@ -89,19 +101,55 @@ public:
     Voice700 voices[kMaxVoices];
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
 
+    // Shared modules.
     Keyboard701 keyboard;
     Sequencer700 sequencer;
+    Noise700 noise;
+    Lfo700 lfo1, lfo2;
+    KeyTrigger700 keyTrigger;
+    SampleHold700 sampleHold;
+    PulseShaper700 pulseShaper;
+    Reverb700 reverb;
+    PanMixer700 pan;
+    Phaser700 phaser;
+    StdOsc700 stdOsc;
+    OutputStage700 output;
+    Decimator decimators[2];
+
     EngineDisplay700 display;
 
 private:
+    // Per-call constants of the per-voice modules, shared by all voices.
+    struct FilterControls
+    {
+        float baseCutoff = 0.0f; // log2 Hz
+        float level[5] = {};
+        float mod[4] = {};
+        int adsr = 0;
+    };
+
     float sourceForVoice(int source, int voice) const;
     float normalForVoice(int normal, int voice) const;
     float normalShared(int normal) const;
     void sanitiseRoutes();
-    void decimate(float* left, float* right, int n);
-    void outputStage(float* left, float* right, int n);
+    void keyboardAndSequencerTick();
+    void sharedSourcesTick();
+    void outputMixTick(int at);
+    void filtersTick(int v, float keyCv, const float* env, float lfo1, float white);
+    void publishDisplay();
 
     double baseRate = 48000.0;
     int factor = 1;
+    float fo = 96000.0f;
     std::vector<float> overL, overR;
+
+    Vco700::Controls vcoControls[3];
+    RingMod700::Controls ringControls;
+    Adsr700::Controls adsrControls[2];
+    FilterControls filterControls[2];
+    Vca700 vca[2];
+    AmpChain700::Controls ampControls;
+    Mixer700 mixer;
+    float processorVolts = 0.0f;
+    float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };

@@ -2,7 +2,23 @@
 // modules over up to eight of these, so nothing here is shared between voices.
 #pragma once
 
+#include "engine/Adsr700.h"
+#include "engine/AmpChain700.h"
+#include "engine/Drift700.h"
+#include "engine/Ladder703E.h"
+#include "engine/RingMod700.h"
+#include "engine/Vcf703Svf.h"
+#include "engine/Vco700.h"
+
 struct Voice700
 {
+    Adsr700 adsr[2];
+    Drift700 drift;
+    Vco700 osc[3];
+    RingMod700 ring;
+    Ladder703E ladder; // VCF1 as a 703E
+    Vcf703Svf svf1;    // VCF1 as a 703A
+    Vcf703Svf svf2;    // VCF2
+    AmpChain700 chain; // envelope follower and integrator
     float vca1Out = 0.0f, vca2Out = 0.0f;
 };

@@ -1,0 +1,147 @@
+// How cables become signal flow: the route table, which jacks carry per-voice values, the two
+// jack reading rules with their normals, and the passive mults.
+#include "engine/Engine700.h"
+
+#include "engine/Numeric700.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace jk700;
+
+void Engine700::setRoutes(const std::int16_t* newRoutes)
+{
+    std::copy(newRoutes, newRoutes + kNumJacks, routes);
+    sanitiseRoutes();
+    computePoly();
+}
+
+// A mult sums what is patched into its jacks and writes the sum back to all five. A cable from
+// one of its own jacks into another, or a pair of cables feeding the two mults into each other,
+// would add the previous sum on every sample and run away, so those routes are not applied.
+void Engine700::sanitiseRoutes()
+{
+    for (int j = 0; j < kNumJacks; ++j)
+        if (routes[j] < -1 || routes[j] >= kNumJacks)
+            routes[j] = -1;
+
+    bool oneFromTwo = false, twoFromOne = false;
+    for (int j = 0; j < kNumJacks; ++j)
+    {
+        const int s = routes[j];
+        if (s < 0)
+            continue;
+        if ((isMult1(j) && isMult1(s)) || (isMult2(j) && isMult2(s)))
+            routes[j] = -1;
+        oneFromTwo = oneFromTwo || (isMult1(j) && isMult2(s));
+        twoFromOne = twoFromOne || (isMult2(j) && isMult1(s));
+    }
+    if (oneFromTwo && twoFromOne)
+        for (int j = 0; j < kNumJacks; ++j)
+            if ((isMult1(j) && isMult2(routes[j])) || (isMult2(j) && isMult1(routes[j])))
+                routes[j] = -1;
+}
+
+void Engine700::computePoly()
+{
+    auto isUtilityOut = [](int j)
+    { return j == amp_out || j == ef_out || j == int_out || j == mix_inv || j == mix_out || isMult1(j) || isMult2(j); };
+
+    for (int j = 0; j < kNumJacks; ++j)
+        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !isUtilityOut(j);
+
+    auto fromPoly = [this](int j) { return routes[j] >= 0 && polyOut[routes[j]]; };
+
+    // Six passes let poly-ness travel through chains of amp, follower, integrator, mixer and mults.
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        const bool amp = fromPoly(amp_in);
+        const bool ef = fromPoly(ef_in) || (routes[ef_in] < 0 && amp);
+        const bool integ = fromPoly(int_in) || (routes[int_in] < 0 && ef);
+        polyOut[amp_out] = amp;
+        polyOut[ef_out] = ef;
+        polyOut[int_out] = integ;
+        const bool mix = fromPoly(mix_in1) || fromPoly(mix_in2) || fromPoly(mix_in3);
+        polyOut[mix_inv] = polyOut[mix_out] = mix;
+        for (int base : {int(mult1_1), int(mult2_1)})
+        {
+            bool poly = false;
+            for (int j = base; j < base + 5; ++j)
+                poly = poly || fromPoly(j);
+            for (int j = base; j < base + 5; ++j)
+                polyOut[j] = poly;
+        }
+    }
+}
+
+float Engine700::sourceForVoice(int s, int voice) const
+{
+    return jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
+}
+
+float Engine700::normalForVoice(int normal, int voice) const
+{
+    if (normal == kNormalVca1Sum)
+        return vca1Sum;
+    if (normal == kNormalVca2Sum)
+        return vca2Sum;
+    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
+}
+
+float Engine700::normalShared(int normal) const
+{
+    if (normal == kNormalVca1Sum)
+        return vca1Sum;
+    if (normal == kNormalVca2Sum)
+        return vca2Sum;
+    if (normal < 0)
+        return 0.0f;
+    if (jacks[normal].voice && polyOut[normal])
+    {
+        float sum = 0.0f;
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            sum += jackValues[normal][v];
+        return sum;
+    }
+    return jackValues[normal][0];
+}
+
+float Engine700::readVoice(int jack, int voice) const
+{
+    const int s = routes[jack];
+    return s < 0 ? normalForVoice(jacks[jack].normal, voice) : sourceForVoice(s, voice);
+}
+
+float Engine700::readShared(int jack) const
+{
+    const int s = routes[jack];
+    if (s < 0)
+        return normalShared(jacks[jack].normal);
+    if (jacks[s].voice && polyOut[s])
+    {
+        float sum = 0.0f;
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            sum += jackValues[s][v];
+        return sum;
+    }
+    return jackValues[s][0];
+}
+
+void Engine700::runMults()
+{
+    const int active = activeVoices();
+    for (int base : {int(mult1_1), int(mult2_1)})
+        for (int v = 0; v < active; ++v)
+        {
+            float sum = 0.0f;
+            for (int j = base; j < base + 5; ++j)
+            {
+                const int s = routes[j];
+                if (s >= 0 && s != j)
+                    sum += sourceForVoice(s, v);
+            }
+            sum = num700::finiteOr0(sum);
+            for (int j = base; j < base + 5; ++j)
+                jackValues[j][v] = sum;
+        }
+}
