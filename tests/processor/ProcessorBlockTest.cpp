@@ -1,6 +1,7 @@
 // One host block: slices cut at MIDI events, keys from MIDI and from the on-screen keyboard,
 // commands, settings, routes, host transport and the output bus. Timing is read from the
 // keyboard's trigger counter, which counts down once per rendered sample after a note starts.
+#include "FakePlayHead.h"
 #include "ProcessorFixture.h"
 
 #include <cmath>
@@ -252,6 +253,7 @@ TEST_F(Block, SequencerCommandsActBeforeTheBlock)
 
 TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
 {
+    block(); // takes the sequencer reset the constructor's "Init" load queued
     for (int i = 0; i < 254; ++i)
         proc->sendCommand(5, 0);
     proc->sendCommand(3, 0);  // the 255th: start
@@ -260,24 +262,6 @@ TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
     block();
     EXPECT_TRUE(engine().sequencer.running);
 }
-
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (!answer)
-            return {};
-        PositionInfo info;
-        if (bpm > 0.0)
-            info.setBpm(bpm);
-        info.setIsPlaying(playing);
-        return info;
-    }
-    bool answer = true;
-    double bpm = 90.0;
-    bool playing = true;
-};
 
 TEST_F(Block, HostTempoAndTransportWithDefaults)
 {

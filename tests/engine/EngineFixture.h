@@ -1,0 +1,78 @@
+// An engine prepared at a chosen rate and factor, with every panel control at its default and no
+// cables: the console as it leaves the factory. Helpers hold keys and render seconds of sound.
+#pragma once
+
+#include "engine/Engine700.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+inline const float* panelDefaults700()
+{
+    static const float defaults[pi700::kNumPanel] = {
+#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) def,
+#include "engine/PanelParamList700.inc"
+#undef KALVEX_PANEL_PARAM
+    };
+    return defaults;
+}
+
+struct Rendered
+{
+    std::vector<float> left, right;
+
+    double rms(int from, int to, bool rightChannel = false) const
+    {
+        const auto& x = rightChannel ? right : left;
+        double sum = 0.0;
+        for (int i = from; i < to; ++i)
+            sum += static_cast<double>(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
+        return to > from ? std::sqrt(sum / (to - from)) : 0.0;
+    }
+};
+
+class EngineFixture : public ::testing::Test
+{
+protected:
+    void prepare(double rate = 48000.0, int factor = 2)
+    {
+        engine = std::make_unique<Engine700>();
+        engine->prepare(rate, 512, factor);
+        std::copy(panelDefaults700(), panelDefaults700() + pi700::kNumPanel, engine->params);
+        engine->settings.drift = 0.0f;
+        clearCables();
+    }
+
+    void SetUp() override { prepare(); }
+
+    void set(int index, float value) { engine->params[index] = value; }
+
+    void clearCables()
+    {
+        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
+        engine->setRoutes(routes);
+    }
+    void patch(int src, int dst)
+    {
+        routes[dst] = static_cast<std::int16_t>(src);
+        engine->setRoutes(routes);
+    }
+
+    // Renders n base-rate samples in calls of at most 32, as the processor does.
+    Rendered render(int n)
+    {
+        Rendered out;
+        out.left.resize(static_cast<size_t>(n));
+        out.right.resize(static_cast<size_t>(n));
+        for (int s = 0; s < n; s += 32)
+            engine->render(out.left.data() + s, out.right.data() + s, std::min(32, n - s));
+        return out;
+    }
+
+    int seconds(double s) const { return static_cast<int>(s * engine->sampleRate()); }
+
+    std::unique_ptr<Engine700> engine;
+    std::int16_t routes[jk700::kNumJacks];
+};
