@@ -1,9 +1,12 @@
 // Renders the real processor with every voice sounding and reports the real-time load: CPU seconds
-// spent per second of audio (rt_load) and that load divided by the sounding voices (per_voice).
+// spent per second of audio (rt_load, 0.01 = 1 % of one core) and that load divided by the voices
+// that sound (per_voice; Duo counts as one voice).
 // Run: build/bench/kalvex_bench   (Release build; compare medians with --benchmark_repetitions=5)
 #include "state/KalvexProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <string>
 #include <juce_events/juce_events.h>
 
 namespace
@@ -51,17 +54,17 @@ void render(benchmark::State& state)
     for (int i = 0; i < 50; ++i) // let envelopes open before measuring
         proc.processBlock(buffer, midi);
 
+    const std::clock_t started = std::clock();
     for (auto _ : state)
     {
         proc.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    const double audioSeconds = kBlock / kRate;
-    state.counters["rt_load"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsIterationInvariantRate
-                                                                     | benchmark::Counter::kInvert);
-    state.counters["per_voice"] = benchmark::Counter(audioSeconds * (voicesSetting == 0 ? 1 : 8),
-                                                     benchmark::Counter::kIsIterationInvariantRate
-                                                         | benchmark::Counter::kInvert);
+    const double cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+    const double audioSeconds = static_cast<double>(state.iterations()) * kBlock / kRate;
+    const double load = cpuSeconds / audioSeconds;
+    const int sounding = voicesSetting == 0 ? 1 : 8;
+    state.SetLabel("rt_load=" + std::to_string(load) + " per_voice=" + std::to_string(load / sounding));
 }
 
 void cases(benchmark::internal::Benchmark* b)

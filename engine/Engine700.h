@@ -153,3 +153,57 @@ private:
     float processorVolts = 0.0f;
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };
+
+// The reading rules run for every input of every voice at the oversampled rate: inline.
+inline float Engine700::sourceForVoice(int s, int voice) const
+{
+    return jk700::jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
+}
+
+inline float Engine700::normalForVoice(int normal, int voice) const
+{
+    if (normal == jk700::kNormalVca1Sum)
+        return vca1Sum;
+    if (normal == jk700::kNormalVca2Sum)
+        return vca2Sum;
+    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
+}
+
+inline float Engine700::normalShared(int normal) const
+{
+    if (normal == jk700::kNormalVca1Sum)
+        return vca1Sum;
+    if (normal == jk700::kNormalVca2Sum)
+        return vca2Sum;
+    if (normal < 0)
+        return 0.0f;
+    if (jk700::jacks[normal].voice && polyOut[normal])
+    {
+        float sum = 0.0f;
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            sum += jackValues[normal][v];
+        return sum;
+    }
+    return jackValues[normal][0];
+}
+
+inline float Engine700::readVoice(int jack, int voice) const
+{
+    const int s = routes[jack];
+    return s < 0 ? normalForVoice(jk700::jacks[jack].normal, voice) : sourceForVoice(s, voice);
+}
+
+inline float Engine700::readShared(int jack) const
+{
+    const int s = routes[jack];
+    if (s < 0)
+        return normalShared(jk700::jacks[jack].normal);
+    if (jk700::jacks[s].voice && polyOut[s])
+    {
+        float sum = 0.0f;
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            sum += jackValues[s][v];
+        return sum;
+    }
+    return jackValues[s][0];
+}

@@ -74,59 +74,6 @@ void Engine700::computePoly()
     }
 }
 
-float Engine700::sourceForVoice(int s, int voice) const
-{
-    return jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
-}
-
-float Engine700::normalForVoice(int normal, int voice) const
-{
-    if (normal == kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
-}
-
-float Engine700::normalShared(int normal) const
-{
-    if (normal == kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == kNormalVca2Sum)
-        return vca2Sum;
-    if (normal < 0)
-        return 0.0f;
-    if (jacks[normal].voice && polyOut[normal])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[normal][v];
-        return sum;
-    }
-    return jackValues[normal][0];
-}
-
-float Engine700::readVoice(int jack, int voice) const
-{
-    const int s = routes[jack];
-    return s < 0 ? normalForVoice(jacks[jack].normal, voice) : sourceForVoice(s, voice);
-}
-
-float Engine700::readShared(int jack) const
-{
-    const int s = routes[jack];
-    if (s < 0)
-        return normalShared(jacks[jack].normal);
-    if (jacks[s].voice && polyOut[s])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[s][v];
-        return sum;
-    }
-    return jackValues[s][0];
-}
-
 void Engine700::runMults()
 {
     const int active = activeVoices();

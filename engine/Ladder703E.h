@@ -94,9 +94,16 @@ private:
     static constexpr float kPi = 3.14159265f;
 
     // tanh(x)/x: how much a transistor pair squeezes a signal of size x. 1 for tiny signals.
+    // Inside the rational tanh's range the x cancels, leaving one division instead of two; past
+    // it tanh is its clamped end value. Tiny signals give exactly 1.
     static float ratio(float x)
     {
-        x = num700::clampf(x, -8.0f, 8.0f);
-        return std::fabs(x) < 1e-4f ? 1.0f : num700::tanhApprox(x) / x;
+        const float ax = std::fabs(num700::clampf(x, -8.0f, 8.0f));
+        if (ax > 4.97f)
+            return kTanhEnd / ax;
+        const float q = ax * ax;
+        return (((q + 378.0f) * q + 17325.0f) * q + 135135.0f) / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);
     }
+
+    static constexpr float kTanhEnd = 0.99999938f; // tanhApprox(4.97)
 };

@@ -14,11 +14,14 @@ namespace num700
 inline float exp2(float x)
 {
     x = x < -126.0f ? -126.0f : (x > 126.0f ? 126.0f : x);
-    const float i = std::floor(x);
+    // floor() by truncation, corrected below zero: a library call here would cost more than the rest.
+    int n = static_cast<int>(x);
+    n -= x < static_cast<float>(n) ? 1 : 0;
+    const float i = static_cast<float>(n);
     const float f = x - i;
     const float poly = (((((0.00189439f * f + 0.00894063f) * f + 0.05587644f) * f + 0.24013177f) * f
                          + 0.6931568f) * f + 0.99999976f);
-    const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<int>(i) + 127) << 23;
+    const std::uint32_t bits = static_cast<std::uint32_t>(n + 127) << 23;
     float scale;
     std::memcpy(&scale, &bits, sizeof scale);
     return scale * poly;
