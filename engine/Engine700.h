@@ -130,6 +130,7 @@ private:
 
     float sourceForVoice(int source, int voice) const;
     float normalForVoice(int normal, int voice) const;
+    float sourceShared(int source) const;
     float normalShared(int normal) const;
     void sanitiseRoutes();
     void keyboardAndSequencerTick();
@@ -169,22 +170,27 @@ inline float Engine700::normalForVoice(int normal, int voice) const
     return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
 }
 
+// A shared module hears a polyphonic source as the sum of its active voices, anything else as
+// voice 0.
+inline float Engine700::sourceShared(int s) const
+{
+    if (jk700::jacks[s].voice && polyOut[s])
+    {
+        float sum = 0.0f;
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            sum += jackValues[s][v];
+        return sum;
+    }
+    return jackValues[s][0];
+}
+
 inline float Engine700::normalShared(int normal) const
 {
     if (normal == jk700::kNormalVca1Sum)
         return vca1Sum;
     if (normal == jk700::kNormalVca2Sum)
         return vca2Sum;
-    if (normal < 0)
-        return 0.0f;
-    if (jk700::jacks[normal].voice && polyOut[normal])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[normal][v];
-        return sum;
-    }
-    return jackValues[normal][0];
+    return normal >= 0 ? sourceShared(normal) : 0.0f;
 }
 
 inline float Engine700::readVoice(int jack, int voice) const
@@ -196,14 +202,5 @@ inline float Engine700::readVoice(int jack, int voice) const
 inline float Engine700::readShared(int jack) const
 {
     const int s = routes[jack];
-    if (s < 0)
-        return normalShared(jk700::jacks[jack].normal);
-    if (jk700::jacks[s].voice && polyOut[s])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[s][v];
-        return sum;
-    }
-    return jackValues[s][0];
+    return s < 0 ? normalShared(jk700::jacks[jack].normal) : sourceShared(s);
 }
