@@ -15,6 +15,8 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils lv2-dev xvfb xauth
+    fonts-urw-base35
+    clang libclang-rt-14-dev
 )
 
 install_missing() {
