@@ -1,0 +1,45 @@
+// One complete sound of the console: every panel control, the settings that travel with a sound
+// and the patch cables. On disk, in the saved state and in the factory set it is a JSON document;
+// the reader never fails and keeps only what it can use, the writer emits every panel member.
+#pragma once
+
+#include "state/Cable700.h"
+#include "state/Params700.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+struct Preset700
+{
+    Preset700();
+
+    juce::String name{"Init"};
+    juce::String category;
+    std::array<float, kNumPanelParams700> panel{}; // plain values by table index
+    juce::NamedValueSet settings;                  // setting id -> value; only notInPreset 0 apply
+    std::vector<Cable700> cables;                  // in patching order
+};
+
+// The colours a cable can be drawn in, in the order the panel offers them.
+namespace cable700
+{
+constexpr int kNumColours = 6;
+extern const char* const colours[kNumColours];
+
+// A cable the console can carry: both ends in the jack table, the source not an input, the
+// destination not an output, and two different jacks.
+bool isValid(int src, int dst);
+} // namespace cable700
+
+// Reads a parsed preset document. Anything missing or unusable falls back to the Init patch;
+// unknown panel members, values that are not finite numbers and invalid cables are dropped.
+Preset700 presetFromJson700(const juce::var& document);
+
+// Writes the document: name, category, all 219 panel values, the settings, the cables.
+juce::var presetToJson700(const Preset700& preset);
+
+// Parses a preset or cable-list text. Text nested deeper than any preset could be is refused (as
+// void) before the parser sees it: its recursion would run out of stack on a hostile file.
+juce::var parsePresetText700(const juce::String& text);
