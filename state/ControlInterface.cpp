@@ -15,8 +15,16 @@ void KalvexProcessor::sendCommand(int code, int value)
 
 void KalvexProcessor::setCables(std::vector<Cable700> newCables)
 {
-    cables = std::move(newCables);
+    {
+        const juce::ScopedLock lock(patchLock);
+        cables = std::move(newCables);
+    }
+    publishRoutes();
+    notifyUi(onCablesChanged);
+}
 
+void KalvexProcessor::publishRoutes()
+{
     std::int16_t table[jk700::kNumJacks];
     std::fill(std::begin(table), std::end(table), std::int16_t(-1));
     for (const auto& c : cables)
@@ -24,9 +32,13 @@ void KalvexProcessor::setCables(std::vector<Cable700> newCables)
             table[c.dst] = static_cast<std::int16_t>(c.src >= 0 && c.src < jk700::kNumJacks ? c.src : -1);
     for (int j = 0; j < jk700::kNumJacks; ++j)
         pendingRoutes[j].store(table[j]);
-    routeGeneration.fetch_add(1);
+    routeGeneration.fetch_add(1); // last, so the audio thread copies a table that is complete
+}
 
-    notifyUi(onCablesChanged);
+std::vector<Cable700> KalvexProcessor::cablesCopy() const
+{
+    const juce::ScopedLock lock(patchLock);
+    return cables;
 }
 
 void KalvexProcessor::notifyUi(std::function<void()>& callback)

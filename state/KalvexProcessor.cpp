@@ -30,6 +30,11 @@ KalvexProcessor::KalvexProcessor()
     learnTargetId.preallocateBytes(64);
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
+
+    collectFactoryPresets();
+    rescanUserPresets();
+    if (!presets.empty())
+        loadPreset(0); // the instrument starts on "Init"
 }
 
 KalvexProcessor::~KalvexProcessor()
@@ -47,19 +52,6 @@ bool KalvexProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 juce::AudioProcessorEditor* KalvexProcessor::createEditor()
 {
     return new KalvexEditor(*this);
-}
-
-void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary(*xml, dest);
-}
-
-void KalvexProcessor::setStateInformation(const void* data, int size)
-{
-    if (auto xml = getXmlFromBinary(data, size))
-        if (xml->hasTagName(apvts.state.getType()))
-            apvts.replaceState(juce::ValueTree::fromXml(*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -8,6 +8,7 @@
 #include "engine/PublishedValues700.h"
 #include "state/Cable700.h"
 #include "state/Params700.h"
+#include "state/Preset700.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,6 +16,16 @@
 #include <atomic>
 #include <functional>
 #include <vector>
+
+// One program of the host's list: a factory preset embedded in the program or a user preset file.
+struct PresetEntry
+{
+    juce::String name;     // shown in menus and returned as the program name
+    juce::String category; // the document's for a factory preset, "User" for a user preset
+    juce::var json;        // the parsed document, decoded again at every load
+    bool factory = false;
+    juce::File file;       // the user preset's file; empty for a factory preset
+};
 
 class KalvexProcessor : public juce::AudioProcessor
 {
@@ -37,10 +48,11 @@ public:
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 3.0; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return "Init"; }
+    // The program list: the factory presets, then the user presets.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram(int index) override { loadPreset(index); }
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
 
     void getStateInformation(juce::MemoryBlock& dest) override;
@@ -60,11 +72,32 @@ public:
     void setCables(std::vector<Cable700> newCables);
     void notifyUi(std::function<void()>& callback);
 
+    // Preset library, message thread.
+    void rescanUserPresets();
+    void loadPreset(int index);
+    void loadPresetData(const Preset700& preset);
+    Preset700 currentAsPreset(const juce::String& name, const juce::String& category) const;
+    // Stores the current sound as a user preset named after the (trimmed) name and selects it.
+    // False when nothing was written: an empty or unusable name, or a folder that cannot be written.
+    bool saveUserPreset(const juce::String& name);
+    // The user preset file a typed name is stored in; an invalid file for a name that cannot be one.
+    juce::File userPresetFile(const juce::String& name) const;
+    static juce::File defaultUserPresetFolder();
+
+    // Random patch: new oscillators, filters, envelopes and LFOs; everything else stays.
+    void randomizePanel();
+
     // Parameters.
     juce::AudioProcessorValueTreeState apvts;
     std::array<std::atomic<float>*, kNumPanelParams700> paramValues{};
     std::vector<std::atomic<float>*> extValues;
     juce::StringArray paramIds;
+
+    // The preset library.
+    std::vector<PresetEntry> presets;
+    int currentProgram = 0;
+    juce::String currentPresetName{"Init"};
+    juce::File userPresetFolder{defaultUserPresetFolder()}; // tests point it elsewhere
 
     // The patch and its hand-over to the audio thread.
     std::vector<Cable700> cables;
@@ -89,6 +122,14 @@ public:
     Engine700 engine;
 
 private:
+    void collectFactoryPresets();
+    void publishRoutes();
+    std::vector<Cable700> cablesCopy() const;
+
+    // Guards the cable list and the preset name against a host that asks for the state on another
+    // thread while the message thread changes them. The audio thread never takes it.
+    juce::CriticalSection patchLock;
+
     void applySettings();
     void runCommand(const EngineCommand& command);
     void commitLearnedController();

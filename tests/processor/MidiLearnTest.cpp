@@ -102,7 +102,6 @@ TEST_F(MidiLearn, MapEntriesOutsideTheParameterListAreIgnored)
     controller(40, 127);
     block();
     for (int i = 0; i < kNumPanelParams700; ++i)
-        ASSERT_EQ(proc->paramValues[size_t(i)]->load(),
-                  panelParam700(i).steps < 1 ? panelParam700(i).def : float(int(panelParam700(i).def)));
+        ASSERT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i));
 }
 } // namespace

@@ -34,7 +34,8 @@ TEST_F(Params, EveryParameterStartsAtItsDefault)
     {
         const auto& p = panelParam700(i);
         const float expected = p.steps < 1 ? p.def : static_cast<float>(static_cast<int>(p.def));
-        EXPECT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), expected) << p.id;
+        EXPECT_FLOAT_EQ(i == pi700::monitor ? p.def : startValue(i), expected) << p.id;
+        EXPECT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i)) << p.id;
         if (p.steps >= 1)
             EXPECT_EQ(panelChoices700(i).size(), p.steps) << p.id;
     }
@@ -93,7 +94,6 @@ TEST_F(Params, UnknownIdentifierChangesNothing)
 {
     proc->setExtValue("no_such_param", 1.0f);
     for (int i = 0; i < kNumPanelParams700; ++i)
-        ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(),
-                        panelParam700(i).steps < 1 ? panelParam700(i).def : float(int(panelParam700(i).def)));
+        ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i));
 }
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+
+// The factory presets, "_00_init" to "_31_hi_hat": programs 0 to 31.
+constexpr int kFactoryPresets = 32;
 
 class ProcessorFixture : public ::testing::Test
 {
@@ -35,6 +39,14 @@ protected:
     }
 
     float value(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
+
+    // What a fresh processor holds for panel control i: the table default, except where the
+    // "Init" program it loads at construction says otherwise (its monitor level).
+    float startValue(int i) const
+    {
+        const float v = presetFromJson700(proc->presets.at(0).json).panel[size_t(i)];
+        return panelParam700(i).steps < 1 ? v : std::round(v);
+    }
     Engine700& engine() { return proc->engine; }
 
     std::unique_ptr<KalvexProcessor> proc;

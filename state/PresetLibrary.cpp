@@ -1,0 +1,220 @@
+// The program list: the factory presets embedded in the program, in resource-name order, then the
+// user presets found in the user preset folder. Loading applies a preset's panel, settings and
+// cables; the oversampling, the output level and the learned controllers belong to the player.
+#include "state/KalvexProcessor.h"
+
+#include "BinaryData.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+// Far above any preset a person could patch; a bigger file is no preset and would only stall the
+// rescan while it is read.
+constexpr juce::int64 kMaxUserPresetBytes = 8 * 1024 * 1024;
+
+bool isFactoryResourceName(const juce::String& name)
+{
+    if (!name.endsWith("_json"))
+        return false;
+    const auto digits = name.trimCharactersAtStart("_");
+    return digits.length() >= 2 && juce::CharacterFunctions::isDigit(digits[0])
+           && juce::CharacterFunctions::isDigit(digits[1]);
+}
+
+// Only plain files are read: a pipe or a device named *.json would block or never end.
+juce::String readUserFile(const juce::File& file)
+{
+    std::error_code error;
+    const std::filesystem::path path(file.getFullPathName().toStdString());
+    if (!std::filesystem::is_regular_file(path, error) || file.getSize() > kMaxUserPresetBytes)
+        return {};
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    const auto size = static_cast<int>(bytes.getSize());
+    bytes.append("\0\0\0\0", 4); // a UTF-8 sequence cut off at the end stops at these zeros
+    return juce::String::createStringFromData(bytes.getData(), size);
+}
+} // namespace
+
+juce::File KalvexProcessor::defaultUserPresetFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("Application Support/Velmora/Kalvex/Presets");
+}
+
+void KalvexProcessor::collectFactoryPresets()
+{
+    juce::StringArray names;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        if (isFactoryResourceName(BinaryData::namedResourceList[i]))
+            names.add(BinaryData::namedResourceList[i]);
+    names.sort(true);
+
+    for (const auto& resource : names)
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size);
+        PresetEntry entry;
+        entry.json = parsePresetText700(juce::String::fromUTF8(data, size));
+        entry.name = entry.json.hasProperty("name") ? entry.json["name"].toString() : resource;
+        entry.category = entry.json["category"].toString();
+        entry.factory = true;
+        presets.push_back(std::move(entry));
+    }
+}
+
+void KalvexProcessor::rescanUserPresets()
+{
+    presets.erase(std::remove_if(presets.begin(), presets.end(), [](const PresetEntry& e) { return !e.factory; }),
+                  presets.end());
+    if (!userPresetFolder.isDirectory())
+        return;
+
+    auto files = userPresetFolder.findChildFiles(juce::File::findFiles, false, "*.json");
+    std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
+    });
+
+    for (const auto& file : files)
+    {
+        auto json = parsePresetText700(readUserFile(file));
+        if (!json.isObject()) // true for objects and arrays alike
+            continue;
+        PresetEntry entry;
+        const bool named = json.getDynamicObject() != nullptr && json.hasProperty("name");
+        entry.name = named ? json["name"].toString() : file.getFileNameWithoutExtension();
+        entry.category = "User";
+        entry.json = std::move(json);
+        entry.file = file;
+        presets.push_back(std::move(entry));
+    }
+}
+
+int KalvexProcessor::getNumPrograms()
+{
+    return std::max(1, static_cast<int>(presets.size()));
+}
+
+const juce::String KalvexProcessor::getProgramName(int index)
+{
+    if (static_cast<size_t>(index) < presets.size())
+        return presets[static_cast<size_t>(index)].name;
+    return "Init";
+}
+
+void KalvexProcessor::loadPreset(int index)
+{
+    if (static_cast<size_t>(index) >= presets.size()) // negative indices too
+        return;
+    currentProgram = index;
+    loadPresetData(presetFromJson700(presets[static_cast<size_t>(index)].json));
+}
+
+void KalvexProcessor::loadPresetData(const Preset700& preset)
+{
+    // Every control is set, so whatever the preset does not name returns to its default.
+    for (int i = 0; i < kNumPanelParams700; ++i)
+    {
+        float value = preset.panel[static_cast<size_t>(i)];
+        if (!std::isfinite(value))
+            value = panelParam700(i).def;
+        auto* p = hostParams[static_cast<size_t>(i)];
+        p->setValueNotifyingHost(p->convertTo0to1(value)); // clamps, and snaps switches
+    }
+
+    const auto& settings = extParams700();
+    for (size_t k = 0; k < settings.size(); ++k)
+    {
+        const auto& s = settings[k];
+        if (s.notInPreset != 0) // oversampling and output level belong to the player
+            continue;
+        double value = s.def;
+        if (const auto* v = preset.settings.getVarPointer(s.id))
+            value = static_cast<double>(*v);
+        if (!std::isfinite(value))
+            value = s.def;
+        value = juce::jlimit(static_cast<double>(s.min), static_cast<double>(s.max), value);
+        auto* p = hostParams[static_cast<size_t>(kNumPanelParams700) + k];
+        p->setValueNotifyingHost(p->convertTo0to1(static_cast<float>(value)));
+    }
+
+    {
+        const juce::ScopedLock lock(patchLock);
+        currentPresetName = preset.name;
+        cables = preset.cables;
+    }
+    publishRoutes();
+    notifyUi(onCablesChanged);
+
+    sendCommand(6, 0); // every sound starts with the sequencer stopped and rewound
+    notifyUi(onPresetChanged);
+}
+
+Preset700 KalvexProcessor::currentAsPreset(const juce::String& name, const juce::String& category) const
+{
+    Preset700 p;
+    p.name = name;
+    p.category = category;
+    for (int i = 0; i < kNumPanelParams700; ++i)
+        p.panel[static_cast<size_t>(i)] = paramValues[static_cast<size_t>(i)]->load();
+
+    const auto& settings = extParams700();
+    for (size_t k = 0; k < settings.size(); ++k)
+    {
+        const auto& s = settings[k];
+        const float value = extValues[k]->load();
+        if (s.notInPreset == 0 && std::abs(value - s.def) > 0.0001f) // defaults are left out
+            p.settings.set(s.id, static_cast<double>(value));
+    }
+    p.cables = cablesCopy();
+    return p;
+}
+
+juce::File KalvexProcessor::userPresetFile(const juce::String& name) const
+{
+    // A typed name can never reach outside the folder: separators and other characters a file
+    // name cannot hold are removed, and what remains must name a file directly inside it.
+    const auto legal = juce::File::createLegalFileName(name.trim());
+    if (legal.isEmpty() || legal.containsOnly("."))
+        return {};
+    const auto file = userPresetFolder.getChildFile(legal + ".json");
+    if (file.getParentDirectory() != userPresetFolder)
+        return {};
+    return file;
+}
+
+bool KalvexProcessor::saveUserPreset(const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    const auto file = userPresetFile(name);
+    if (name.isEmpty() || file == juce::File())
+        return false;
+    userPresetFolder.createDirectory(); // with every missing parent; a failure shows below
+
+    const auto text = juce::JSON::toString(presetToJson700(currentAsPreset(name, "User")), false);
+    bool written = false;
+    {
+        // Written beside the target and moved over it, so a crash never leaves half a preset.
+        juce::TemporaryFile temp(file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::FileOutputStream out(temp.getFile(), 16384);
+            if (out.openedOk())
+                written = out.writeText(text, false, false, "\r\n");
+        }
+        written = written && temp.overwriteTargetFileWithTemporary();
+    }
+
+    rescanUserPresets();
+    {
+        const juce::ScopedLock lock(patchLock);
+        currentPresetName = name;
+    }
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (!presets[i].factory && presets[i].file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
+            currentProgram = static_cast<int>(i);
+    notifyUi(onPresetChanged);
+    return written;
+}
