@@ -1,0 +1,270 @@
+// The host's saved state: one block that brings a fresh processor back to the same instrument, all
+// 229 parameters, the cables, the preset name and the learned controllers; and a block it does not
+// recognise changes nothing.
+#include "ProcessorFixture.h"
+
+namespace
+{
+class PluginState : public ProcessorFixture
+{
+protected:
+    juce::MemoryBlock save() const
+    {
+        juce::MemoryBlock block;
+        proc->getStateInformation(block);
+        return block;
+    }
+
+    // The XML document of a block, after checking the framework's wrapper around it.
+    static juce::String xmlText(const juce::MemoryBlock& block)
+    {
+        const auto* bytes = static_cast<const char*>(block.getData());
+        EXPECT_GT(block.getSize(), 9u);
+        EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), 0x21324356u);
+        EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), block.getSize() - 9);
+        EXPECT_EQ(bytes[block.getSize() - 1], 0);
+        return juce::String::fromUTF8(bytes + 8, int(block.getSize() - 9));
+    }
+
+    static juce::MemoryBlock blockFor(const juce::String& xml)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out(block, false);
+        out.writeInt(0x21324356);
+        out.writeInt(int(xml.getNumBytesAsUTF8()));
+        out << xml;
+        out.writeByte(0);
+        return block;
+    }
+
+    void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
+    void restore(const juce::String& xml) { restore(blockFor(xml)); }
+
+    static std::vector<float> allValues(KalvexProcessor& processor)
+    {
+        std::vector<float> v;
+        for (auto* p : processor.getParameters())
+            v.push_back(dynamic_cast<juce::RangedAudioParameter*>(p)->convertFrom0to1(p->getValue()));
+        return v;
+    }
+};
+
+TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
+{
+    proc->loadPreset(3); // Ensemble Strings, two cables
+    proc->setExtValue("quality", 2.0f);
+    proc->setExtValue("output", -4.25f);
+    proc->setExtValue("vcf1_res", 0.33f);
+    proc->setExtValue("ser_steps", 4.0f);
+    proc->setCables({{jk700::vco1_saw, jk700::mult1_1, "green"}, {jk700::mult1_2, jk700::vcf2_in, "black"}});
+    proc->currentPresetName = "Edited \"Strings\" & <more>";
+    proc->midiMap[1].store(proc->paramIds.indexOf("vcf1_cutoff"));
+    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
+    proc->midiMap[127].store(proc->paramIds.indexOf("output"));
+    const auto block = save();
+    const auto expected = allValues(*proc);
+    ASSERT_EQ(expected.size(), 229u);
+
+    auto fresh = std::make_unique<KalvexProcessor>();
+    int cablesNotified = 0, presetNotified = 0;
+    fresh->onCablesChanged = [&] { ++cablesNotified; };
+    fresh->onPresetChanged = [&] { ++presetNotified; };
+    fresh->setStateInformation(block.getData(), int(block.getSize()));
+    std::swap(proc, fresh);
+
+    EXPECT_EQ(allValues(*proc), expected);
+    EXPECT_EQ(value("quality"), 2.0f);
+    EXPECT_FLOAT_EQ(value("output"), -4.25f);
+    EXPECT_EQ(proc->currentPresetName, "Edited \"Strings\" & <more>");
+    ASSERT_EQ(proc->cables.size(), 2u);
+    EXPECT_EQ(proc->cables[1].src, jk700::mult1_2);
+    EXPECT_EQ(proc->cables[1].dst, jk700::vcf2_in);
+    EXPECT_EQ(proc->cables[1].color, "black");
+    EXPECT_EQ(proc->pendingRoutes[jk700::vcf2_in].load(), jk700::mult1_2);
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ(proc->midiMap[cc].load(), fresh->midiMap[cc].load()) << cc;
+    EXPECT_EQ(cablesNotified, 1);
+    EXPECT_EQ(presetNotified, 1);
+    EXPECT_EQ(proc->getCurrentProgram(), 0) << "restoring moves no program";
+
+    // Saving again gives the same block.
+    EXPECT_EQ(xmlText(save()), xmlText(block));
+}
+
+TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
+{
+    proc->setCables({{jk700::kb_cv2, jk700::vco2_ext, "white"}});
+    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
+    proc->midiMap[1].store(proc->paramIds.indexOf("vcf1_cutoff"));
+    const auto text = xmlText(save());
+    EXPECT_FALSE(text.containsChar('\n'));
+    auto xml = juce::parseXML(text);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "Kalvex");
+    ASSERT_GE(xml->getNumAttributes(), 3);
+    EXPECT_EQ(xml->getAttributeName(0), "presetName");
+    EXPECT_EQ(xml->getAttributeName(1), "cables");
+    EXPECT_EQ(xml->getAttributeName(2), "midiMap");
+    EXPECT_EQ(xml->getStringAttribute("presetName"), "Init");
+    EXPECT_EQ(xml->getStringAttribute("cables"), R"([{"src": "kb_cv2", "dst": "vco2_ext", "color": "white"}])");
+    EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=vcf1_res");
+    EXPECT_EQ(xml->getNumChildElements(), 229);
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ(child->getTagName(), "PARAM");
+        EXPECT_TRUE(proc->paramIds.contains(child->getStringAttribute("id")));
+        EXPECT_TRUE(child->hasAttribute("value"));
+    }
+
+    proc->setCables({});
+    for (auto& m : proc->midiMap)
+        m.store(-1);
+    auto empty = juce::parseXML(xmlText(save()));
+    EXPECT_EQ(empty->getStringAttribute("cables"), "[]");
+    EXPECT_EQ(empty->getStringAttribute("midiMap"), "");
+}
+
+TEST_F(PluginState, MissingOrBrokenAttributesClearWhatTheyCarry)
+{
+    proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
+    proc->midiMap[7].store(3);
+    proc->currentPresetName = "Before";
+    restore(R"(<?xml version="1.0" encoding="UTF-8"?><Kalvex><PARAM id="vcf1_res" value="0.5"/></Kalvex>)");
+    EXPECT_TRUE(proc->cables.empty());
+    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), -1);
+    for (auto& m : proc->midiMap)
+        EXPECT_EQ(m.load(), -1);
+    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.5f);
+
+    proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
+    restore(R"(<Kalvex cables="[{&quot;src&quot;: " presetName="P"/>)");
+    EXPECT_TRUE(proc->cables.empty()) << "cables that are no JSON";
+    EXPECT_EQ(proc->currentPresetName, "P");
+}
+
+TEST_F(PluginState, InvalidEntriesAreDroppedOneByOne)
+{
+    restore(R"(<Kalvex presetName="X" midiMap="1=vcf1_cutoff,128=vcf1_res,5=no_such,,  9=vco1_pw,=lfo1_freq,-3=vcf2_res,x=vca1_gain,9=vco2_pw,200000000000=vco3_pw,7"
+               cables="[{&quot;src&quot;: &quot;vco1_saw&quot;, &quot;dst&quot;: &quot;vcf1_in&quot;}, {&quot;src&quot;: &quot;vcf1_in&quot;, &quot;dst&quot;: &quot;vcf2_in&quot;}, 5, {&quot;src&quot;: &quot;lfo1_out&quot;, &quot;dst&quot;: &quot;vco2_ext&quot;, &quot;color&quot;: &quot;blue&quot;}]">
+               <PARAM id="vcf1_res" value="0.25"/><PARAM id="unknown" value="1"/></Kalvex>)");
+    auto at = [this](const char* id) { return proc->paramIds.indexOf(id); };
+    EXPECT_EQ(proc->midiMap[1].load(), at("vcf1_cutoff"));
+    EXPECT_EQ(proc->midiMap[9].load(), at("vco2_pw")) << "a later piece for a controller wins";
+    EXPECT_EQ(proc->midiMap[0].load(), at("vca1_gain")) << "no digits read as controller 0, the last such piece wins";
+    int mapped = 0;
+    for (auto& m : proc->midiMap)
+        mapped += m.load() >= 0;
+    EXPECT_EQ(mapped, 3);
+    ASSERT_EQ(proc->cables.size(), 2u);
+    EXPECT_EQ(proc->cables[0].color, "red");
+    EXPECT_EQ(proc->cables[1].src, jk700::lfo1_out);
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
+}
+
+TEST_F(PluginState, ParametersTheBlockDoesNotNameKeepTheirValues)
+{
+    proc->setExtValue("vcf2_res", 0.7f);
+    proc->setExtValue("quality", 0.0f);
+    proc->setExtValue("vcf1_res", 0.9f);
+    restore(R"(<Kalvex><PARAM id="vcf1_res" value="0.125"/><PARAM id="vco1_wave"/><PARAM id="vco2_pw" value="nan"/>
+               <PARAM id="vco3_pw" value="1e39"/><PARAM id="lfo1_freq" value="-inf"/></Kalvex>)");
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.125f);
+    EXPECT_FLOAT_EQ(value("vcf2_res"), 0.7f);
+    EXPECT_EQ(value("quality"), 0.0f);
+    EXPECT_EQ(value("vco1_wave"), 2.0f) << "a child without a value takes the default";
+    EXPECT_FLOAT_EQ(value("vco2_pw"), 0.5f) << "no finite number: the parameter keeps its value";
+    EXPECT_FLOAT_EQ(value("vco3_pw"), 0.5f);
+    EXPECT_FLOAT_EQ(value("lfo1_freq"), 0.55f);
+
+    // Another root name is accepted, and the next save is written under the instrument's own.
+    restore(R"(<Other presetName="O"><PARAM id="vcf1_res" value="0.375"/></Other>)");
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.375f);
+    EXPECT_EQ(juce::parseXML(xmlText(save()))->getTagName(), "Kalvex");
+}
+
+TEST_F(PluginState, OddValuesSaveAsTheyPlay)
+{
+    // The first of two "value" attributes is the one that plays, and "0.25x" plays as 0.25; a save
+    // must hold those values, or the next session would restore others.
+    restore(R"(<Kalvex presetName="A" presetName="B"><PARAM id="ser_steps" value="4" value="9"/>
+               <PARAM id="vcf1_res" value="0.25x"/></Kalvex>)");
+    EXPECT_EQ(value("ser_steps"), 4.0f);
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
+    EXPECT_EQ(proc->currentPresetName, "A");
+    const auto block = save();
+    EXPECT_FALSE(xmlText(block).contains("\"B\""));
+    EXPECT_FALSE(xmlText(block).contains("0.25x"));
+
+    KalvexProcessor fresh;
+    fresh.setStateInformation(block.getData(), int(block.getSize()));
+    EXPECT_EQ(fresh.apvts.getRawParameterValue("ser_steps")->load(), 4.0f);
+    EXPECT_FLOAT_EQ(fresh.apvts.getRawParameterValue("vcf1_res")->load(), 0.25f);
+    EXPECT_EQ(fresh.currentPresetName, "A");
+}
+
+TEST_F(PluginState, BlocksItDoesNotRecogniseChangeNothing)
+{
+    proc->loadPreset(3);
+    proc->midiMap[11].store(5);
+    const auto before = xmlText(save());
+    const auto good = save();
+
+    std::vector<juce::MemoryBlock> bad;
+    bad.emplace_back(good.getData(), 8);                  // header only
+    bad.emplace_back(good.getData(), 3);
+    bad.emplace_back();
+    auto wrongMagic = good;
+    static_cast<char*>(wrongMagic.getData())[0] = 'X';
+    bad.push_back(wrongMagic);
+    auto zeroLength = good;
+    static_cast<juce::uint32*>(zeroLength.getData())[1] = 0;
+    bad.push_back(zeroLength);
+    bad.push_back(blockFor("not xml at all"));
+    bad.push_back(blockFor("<Kalvex presetName=\"cut"));
+    bad.push_back(blockFor("<!DOCTYPE d [<!ENTITY a \"&a;&a;\">]><Kalvex presetName=\"&a;\"/>"));
+    bad.push_back(blockFor(juce::String::repeatedString("<a>", 100000) + juce::String::repeatedString("</a>", 100000)));
+
+    for (const auto& block : bad)
+    {
+        proc->setStateInformation(block.getData(), int(block.getSize()));
+        ASSERT_EQ(xmlText(save()), before);
+    }
+    proc->setStateInformation(nullptr, 100);
+    proc->setStateInformation(good.getData(), -5);
+    EXPECT_EQ(xmlText(save()), before);
+    EXPECT_EQ(proc->midiMap[11].load(), 5);
+}
+
+TEST_F(PluginState, LengthFieldIsClampedToTheBlock)
+{
+    const auto xml = juce::String(R"(<Kalvex presetName="Long"><PARAM id="vcf1_res" value="0.25"/></Kalvex>)");
+    auto block = blockFor(xml);
+    static_cast<juce::uint32*>(block.getData())[1] = 0xfffffff0u;
+    restore(block);
+    EXPECT_EQ(proc->currentPresetName, "Long");
+    EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
+
+    auto shorter = blockFor(xml);
+    static_cast<juce::uint32*>(shorter.getData())[1] = juce::uint32(xml.indexOf("<PARAM")) + 0; // cuts the document
+    proc->currentPresetName = "Kept";
+    restore(shorter);
+    EXPECT_EQ(proc->currentPresetName, "Kept") << "a cut document does not parse";
+}
+
+TEST_F(PluginState, RestoringNeitherStopsTheSequencerNorMovesTheProgram)
+{
+    proc->loadPreset(17);
+    const auto block = save();
+    proc->loadPreset(2);
+    proc->sendCommand(3, 0);
+    ProcessorFixture::block();
+    ASSERT_TRUE(engine().sequencer.running);
+    restore(block);
+    ProcessorFixture::block();
+    EXPECT_TRUE(engine().sequencer.running);
+    EXPECT_EQ(proc->getCurrentProgram(), 2);
+    EXPECT_EQ(proc->currentPresetName, "Berlin Twelve");
+    EXPECT_EQ(proc->cables.size(), 5u);
+}
+} // namespace
