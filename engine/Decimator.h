@@ -57,7 +57,7 @@ public:
         for (int done = 0; done < n; done += perCall)
         {
             const int count = n - done < perCall ? n - done : perCall;
-            processPiece(input + static_cast<size_t>(done) * factor, output + done, count);
+            processPiece(input + static_cast<size_t>(done) * static_cast<size_t>(factor), output + done, count);
         }
     }
 
@@ -78,7 +78,7 @@ private:
             }
             else
             {
-                float* dest = scratch.data() + static_cast<size_t>(kScratchStride) * s;
+                float* dest = scratch.data() + static_cast<size_t>(kScratchStride) * static_cast<size_t>(s);
                 stages[s].decimate<false>(source, dest, length / 2);
                 source = dest;
             }

@@ -18,10 +18,10 @@ int KalvexProcessor::oversamplingSetting() const
     return kOversampling700[q];
 }
 
-void KalvexProcessor::prepareToPlay(double sampleRate, int blockSize)
+void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     storedRate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    storedBlock = std::max(blockSize, 64);
+    storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)
         smoothed[i] = paramValues[static_cast<size_t>(i)]->load();

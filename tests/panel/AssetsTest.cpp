@@ -236,7 +236,9 @@ TEST(PanelAssets, EveryControlOfTheLayoutHasItsSprite)
                                  + juce::String(juce::roundToInt(paneltest::num(b, "w") * 10.0f));
         EXPECT_TRUE(a.buttons.count(key)) << b["id"].toString() << " " << key;
         if (b["id"].toString() == "adsr_manual")
+        {
             EXPECT_EQ(key, "round_white_100");
+        }
     }
 }
 } // namespace

@@ -88,9 +88,13 @@ TEST(PanelLayout, ControlsAreExactlyThePanelParametersWithTheirStepCounts)
             const int recorded = juce::String(kind) == "knobs" ? static_cast<int>(r["steps"]) : static_cast<int>(r["positions"]);
             EXPECT_EQ(recorded, steps) << id;
             if (juce::String(kind) != "knobs" && juce::String(kind) != "sliders")
+            {
                 EXPECT_GE(steps, 2) << id << " must be a switch-type parameter";
+            }
             if (juce::String(kind) == "sliders")
+            {
                 EXPECT_EQ(steps, 0) << id << " must be continuous";
+            }
         }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kNumPanelParams700));
 }

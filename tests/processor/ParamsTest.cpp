@@ -33,11 +33,16 @@ TEST_F(Params, EveryParameterStartsAtItsDefault)
     for (int i = 0; i < kNumPanelParams700; ++i)
     {
         const auto& p = panelParam700(i);
+        // The host's default (what a reset to default gives) is the table's; the processor itself
+        // starts on the Init preset.
         const float expected = p.steps < 1 ? p.def : static_cast<float>(static_cast<int>(p.def));
-        EXPECT_FLOAT_EQ(i == pi700::monitor ? p.def : startValue(i), expected) << p.id;
+        auto* host = proc->apvts.getParameter(p.id);
+        EXPECT_FLOAT_EQ(host->convertFrom0to1(host->getDefaultValue()), expected) << p.id;
         EXPECT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i)) << p.id;
         if (p.steps >= 1)
+        {
             EXPECT_EQ(panelChoices700(i).size(), p.steps) << p.id;
+        }
     }
     for (size_t k = 0; k < extParams700().size(); ++k)
         EXPECT_FLOAT_EQ(proc->extValues[k]->load(), extParams700()[k].def) << extParams700()[k].id;
@@ -88,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"vco1_pw", 1.4f, 1.0f}, ClampCase{"vco1_pw", -0.3f, 0.0f},
                       ClampCase{"output", -40.0f, -24.0f}, ClampCase{"output", 9.0f, 6.0f},
                       ClampCase{"voices", 3.0f, 3.0f}, ClampCase{"drift", 0.4f, 0.4f}),
-    [](const auto& info) { return std::string(info.param.id) + "_" + std::to_string(info.index); });
+    [](const auto& row) { return std::string(row.param.id) + "_" + std::to_string(row.index); });
 
 TEST_F(Params, UnknownIdentifierChangesNothing)
 {

@@ -189,13 +189,6 @@ void legend(Canvas& c, const juce::String& s, float x, float y, float size, juce
     c.text(s, panelFont(size, Face::NarrowBold), x, y, 0, col, j);
 }
 
-juce::Justification justFor(Side s)
-{
-    if (s == Side::Left) return juce::Justification::right;
-    if (s == Side::Right) return juce::Justification::left;
-    return juce::Justification::centred;
-}
-
 void moduleFrame(Canvas& c, const Module& m)
 {
     const auto r = m.box.reduced(1.5f);
