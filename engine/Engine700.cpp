@@ -202,15 +202,7 @@ void Engine700::render(float* left, float* right, int n)
 {
     if (n <= 0)
         return;
-    // The processor never sends more than 32 samples; a longer call (a direct user of the engine)
-    // is cut into pieces that fit the decimators' scratch.
-    constexpr int kMaxCall = 4096;
-    if (n > kMaxCall)
-    {
-        for (int s = 0; s < n; s += kMaxCall)
-            render(left + s, right + s, std::min(kMaxCall, n - s));
-        return;
-    }
+    // The processor never sends more than 32 samples; only a direct caller's longer call grows these.
     const size_t needed = static_cast<size_t>(n) * static_cast<size_t>(factor);
     if (overL.size() < needed)
     {

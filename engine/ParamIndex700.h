@@ -11,4 +11,17 @@ enum Index : int
     kNumPanel
 };
 static_assert(kNumPanel == 219, "the console has 219 panel controls");
+
+// Each control's number of switch positions (0: a continuous 0..1 control) and its default plain
+// value, by index: the console as it leaves the factory.
+constexpr int kSteps[kNumPanel] = {
+#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) steps,
+#include "engine/PanelParamList700.inc"
+#undef KALVEX_PANEL_PARAM
+};
+constexpr float kDefault[kNumPanel] = {
+#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) def,
+#include "engine/PanelParamList700.inc"
+#undef KALVEX_PANEL_PARAM
+};
 } // namespace pi700

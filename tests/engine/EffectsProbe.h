@@ -4,6 +4,7 @@
 
 #include "engine/ParamIndex700.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -15,10 +16,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Every panel control at its default position.
 inline void defaultPanel(float* params)
 {
-    int i = 0;
-#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) params[i++] = def;
-#include "engine/PanelParamList700.inc"
-#undef KALVEX_PANEL_PARAM
+    std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), params);
 }
 
 // Complex amplitude of the component at freq (Hz) in x[begin, begin + count), for a signal

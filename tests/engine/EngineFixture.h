@@ -9,16 +9,6 @@
 #include <memory>
 #include <vector>
 
-inline const float* panelDefaults700()
-{
-    static const float defaults[pi700::kNumPanel] = {
-#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) def,
-#include "engine/PanelParamList700.inc"
-#undef KALVEX_PANEL_PARAM
-    };
-    return defaults;
-}
-
 struct Rendered
 {
     std::vector<float> left, right;
@@ -40,7 +30,7 @@ protected:
     {
         engine = std::make_unique<Engine700>();
         engine->prepare(rate, 512, factor);
-        std::copy(panelDefaults700(), panelDefaults700() + pi700::kNumPanel, engine->params);
+        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine->params);
         engine->settings.drift = 0.0f;
         clearCables();
     }

@@ -162,14 +162,7 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndInsideFullScale)
         prepare(round % 3 == 0 ? 44100.0 : 48000.0, 1 << (round % 3));
         for (int i = 0; i < pi700::kNumPanel; ++i)
         {
-            const int steps = [i] {
-                static const int table[] = {
-#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) steps,
-#include "engine/PanelParamList700.inc"
-#undef KALVEX_PANEL_PARAM
-                };
-                return table[i];
-            }();
+            const int steps = pi700::kSteps[i];
             const float u = unit(rng);
             const float extreme = u < 0.2f ? 0.0f : (u > 0.8f ? 1.0f : unit(rng)); // ends often
             set(i, steps < 1 ? extreme : std::floor(extreme * (steps - 1) + 0.5f));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,9 +32,7 @@ protected:
     // A fresh sequencer on the panel's default settings; table-driven tests call it per case.
     void reset()
     {
-#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) params[pi700::id] = def;
-#include "engine/PanelParamList700.inc"
-#undef KALVEX_PANEL_PARAM
+        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), params);
         seq = Sequencer700();
         in = SequencerInputs700();
         in.fs = kFs;

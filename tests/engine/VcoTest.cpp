@@ -27,11 +27,9 @@ using Panel = std::array<float, pi700::kNumPanel>;
 
 Panel panelDefaults()
 {
-    return Panel{
-#define KALVEX_PANEL_PARAM(id, name, steps, def, choices) def,
-#include "engine/PanelParamList700.inc"
-#undef KALVEX_PANEL_PARAM
-    };
+    Panel panel;
+    std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), panel.begin());
+    return panel;
 }
 
 // Parameter ids of the controls the tests turn, per oscillator.
