@@ -41,10 +41,9 @@ void KalvexProcessor::allNotesOff(bool clearUiKeys)
 void KalvexProcessor::commitLearnedController()
 {
     const int cc = learnedController.exchange(-1);
-    if (cc < 0 || cc > 127)
-        return;
-    const int i = paramIds.indexOf(learnTargetId);
-    if (i < 0)
+    const int i = caughtTarget;
+    caughtTarget = -1;
+    if (cc < 0 || cc > 127 || i < 0 || i >= paramIds.size())
         return;
     // A parameter answers to one controller at most; the newest mapping wins.
     for (auto& m : midiMap)
@@ -168,10 +167,12 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
     {
         const int cc = m.getControllerNumber();
         const int value = m.getControllerValue();
-        if (learning.load())
+        // Taking the target disarms learning in the same step, so a menu that re-arms meanwhile
+        // waits for the next controller instead of losing its target.
+        if (const int target = learnArmed.exchange(-1); target >= 0)
         {
+            caughtTarget = target;
             learnedController.store(cc);
-            learning.store(false);
             return;
         }
         const int i = midiMap[cc].load();

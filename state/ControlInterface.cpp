@@ -17,22 +17,39 @@ void KalvexProcessor::setCables(std::vector<Cable700> newCables)
 {
     {
         const juce::ScopedLock lock(patchLock);
-        cables = std::move(newCables);
+        cables = newCables;
     }
-    publishRoutes();
+    publishRoutes(newCables);
     notifyUi(onCablesChanged);
 }
 
-void KalvexProcessor::publishRoutes()
+// Built from the list as it was stored, never from the shared one: a state restore on a host
+// thread may be replacing that list while the editor patches.
+void KalvexProcessor::publishRoutes(const std::vector<Cable700>& list)
 {
     std::int16_t table[jk700::kNumJacks];
     std::fill(std::begin(table), std::end(table), std::int16_t(-1));
-    for (const auto& c : cables)
+    for (const auto& c : list)
         if (c.dst >= 0 && c.dst < jk700::kNumJacks) // a later cable into a jack wins
             table[c.dst] = static_cast<std::int16_t>(c.src >= 0 && c.src < jk700::kNumJacks ? c.src : -1);
     for (int j = 0; j < jk700::kNumJacks; ++j)
         pendingRoutes[j].store(table[j]);
     routeGeneration.fetch_add(1); // last, so the audio thread copies a table that is complete
+}
+
+void KalvexProcessor::armLearn(int paramIndex)
+{
+    if (paramIndex >= 0 && paramIndex < paramIds.size())
+        learnArmed.store(paramIndex);
+}
+
+void KalvexProcessor::armLearn(const juce::String& id)
+{
+    const int i = paramIds.indexOf(id);
+    if (i >= 0)
+        armLearn(i);
+    else
+        cancelLearn();
 }
 
 std::vector<Cable700> KalvexProcessor::cablesCopy() const

@@ -27,7 +27,6 @@ KalvexProcessor::KalvexProcessor()
         r.store(-1);
     for (auto& m : midiMap)
         m.store(-1);
-    learnTargetId.preallocateBytes(64);
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
 

@@ -50,8 +50,11 @@ public:
 
     // The program list: the factory presets, then the user presets.
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
-    void setCurrentProgram(int index) override { loadPreset(index); }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    // Selecting the program that is already current leaves the panel alone: hosts select the
+    // saved program again after restoring a state, which would otherwise load the preset over the
+    // changes the state holds.
+    void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
 
@@ -95,7 +98,7 @@ public:
 
     // The preset library.
     std::vector<PresetEntry> presets;
-    int currentProgram = 0;
+    std::atomic<int> currentProgram{0}; // the host asks for it on threads of its own
     juce::String currentPresetName{"Init"};
     juce::File userPresetFolder{defaultUserPresetFolder()}; // tests point it elsewhere
 
@@ -108,11 +111,17 @@ public:
     std::function<void()> onCablesChanged;
     std::function<void()> onPresetChanged;
 
-    // MIDI learn.
+    // MIDI learn. The learn menus arm a parameter by its position in paramIds, resolved on the
+    // message thread; the audio thread catches the next controller for it. The target travels as
+    // one atomic int, so no text is shared with the audio thread.
+    void armLearn(int paramIndex);             // ignored for a position outside paramIds
+    void armLearn(const juce::String& id);     // the same, by identifier; an unknown one cancels
+    void cancelLearn() { learnArmed.store(-1); }
+    int learnTarget() const { return learnArmed.load(); } // -1 while nothing waits for a controller
+    bool isLearning() const { return learnTarget() >= 0; }
+
     std::atomic<int> midiMap[128];
-    std::atomic<bool> learning{false};
-    juce::String learnTargetId;
-    std::atomic<int> learnedController{-1};
+    std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
 
     std::atomic<bool> manualGate{false};
     std::atomic<bool> midiActivity{false};
@@ -123,7 +132,7 @@ public:
 
 private:
     void collectFactoryPresets();
-    void publishRoutes();
+    void publishRoutes(const std::vector<Cable700>& list);
     std::vector<Cable700> cablesCopy() const;
 
     // Guards the cable list and the preset name against a host that asks for the state on another
@@ -153,6 +162,8 @@ private:
     float midiBendValue = 0.0f;
     int lastVoiceMode = -1;
     int lastVoiceCount = -1;
+    std::atomic<int> learnArmed{-1}; // the parameter waiting for a controller, or -1
+    int caughtTarget = -1;           // audio thread: the parameter of learnedController
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(KalvexProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexProcessor)

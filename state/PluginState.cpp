@@ -2,6 +2,7 @@
 // extra root attributes for what the parameters cannot hold: the preset name, the cables and the
 // learned MIDI controllers. Unlike a preset it carries all 229 parameters.
 #include "state/KalvexProcessor.h"
+#include "state/StateXml700.h"
 
 #include <cmath>
 #include <limits>
@@ -9,23 +10,6 @@
 namespace
 {
 constexpr juce::uint32 kXmlMagic = 0x21324356; // "VC2!", the framework's binary XML marker
-
-// Our blocks hold 232 tags (header, root, 229 parameters, closing root). The parser, the tree and
-// their destructors all recurse per nesting level, and nesting is bounded by the number of tags, so
-// a generous cap on tags keeps a hostile block from running the host's stack out. A document type
-// declaration could define entities that expand into each other; ours never carry one.
-constexpr int kMaxXmlTags = 1024;
-
-std::unique_ptr<juce::XmlElement> parseStateXml(const juce::String& text)
-{
-    if (text.contains("<!DOCTYPE") || text.contains("<!doctype"))
-        return {};
-    int tags = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        if (p.getAndAdvance() == '<' && ++tags > kMaxXmlTags)
-            return {};
-    return juce::parseXML(text);
-}
 
 // The controller number at the start of a "cc=id" piece: leading spaces skipped, no digits gives 0.
 int controllerNumber(const juce::String& piece)
@@ -40,6 +24,19 @@ int controllerNumber(const juce::String& piece)
         value = std::min(value * 10 + static_cast<int>(p.getAndAdvance() - '0'), 100000); // saturates
     }
     return negative ? -value : value;
+}
+
+// The saved program number: a whole number naming an entry of the list, or -1 (absent, text,
+// out of range), in which case the current program stays.
+int programNumber(const juce::var& v, int numPrograms)
+{
+    if (!(v.isInt() || v.isInt64() || v.isDouble() || v.isString()))
+        return -1;
+    const auto text = v.toString().trim();
+    if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 6)
+        return -1;
+    const int n = text.getIntValue();
+    return n < numPrograms ? n : -1;
 }
 
 // A copy of a tree node that keeps only the first property of each name, the one the framework
@@ -87,6 +84,9 @@ void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
     state.setProperty("presetName", name, nullptr);
     state.setProperty("cables", juce::JSON::toString(document["cables"], true), nullptr);
     state.setProperty("midiMap", learned.joinIntoString(","), nullptr);
+    // The program the sound started from: a host selects the saved program again after restoring
+    // the state, and finding it already current is what keeps the changes made over it.
+    state.setProperty("program", currentProgram.load(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, dest);
@@ -104,11 +104,7 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     if (n == 0)
         return;
 
-    // Decoded from a zero-terminated copy: a UTF-8 sequence cut off at the end must not make the
-    // decoder read past the block.
-    juce::MemoryBlock text(bytes + 8, n);
-    text.append("\0\0\0\0", 4);
-    auto xml = parseStateXml(juce::String::fromUTF8(static_cast<const char*>(text.getData()), static_cast<int>(n)));
+    auto xml = parseStateXml700(bytes + 8, n);
     if (xml == nullptr)
         return;
     auto tree = juce::ValueTree::fromXml(*xml);
@@ -145,6 +141,8 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     tree.removeProperty("presetName", nullptr);
     tree.removeProperty("cables", nullptr);
     tree.removeProperty("midiMap", nullptr);
+    const int program = programNumber(tree.getProperty("program"), static_cast<int>(presets.size()));
+    tree.removeProperty("program", nullptr);
 
     // A value that is no finite number would reach the parameter as NaN or infinity; such a child
     // is dropped and its parameter keeps its value, as if the block had not named it. Any other
@@ -183,9 +181,13 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     {
         const juce::ScopedLock lock(patchLock);
         currentPresetName = name;
-        cables = std::move(restoredCables);
+        cables = restoredCables;
     }
-    publishRoutes();
+    if (program >= 0)
+        currentProgram.store(program);
+    publishRoutes(restoredCables);
     notifyUi(onCablesChanged);
     notifyUi(onPresetChanged);
+    if (program >= 0)
+        updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }

@@ -42,6 +42,14 @@ int findPanel(const juce::String& id)
 }
 } // namespace
 
+juce::String presetText700(const juce::var& document, const juce::Identifier& member, const juce::String& fallback)
+{
+    const auto* object = document.getDynamicObject();
+    if (object == nullptr || !object->getProperty(member).isString())
+        return fallback;
+    return object->getProperty(member).toString();
+}
+
 Preset700 presetFromJson700(const juce::var& document)
 {
     Preset700 preset;
@@ -49,9 +57,8 @@ Preset700 presetFromJson700(const juce::var& document)
     if (object == nullptr) // not an object: a failed parse, an array, a bare value
         return preset;
 
-    if (object->hasProperty("name"))
-        preset.name = document["name"].toString();
-    preset.category = document["category"].toString();
+    preset.name = presetText700(document, "name", preset.name);
+    preset.category = presetText700(document, "category", {});
 
     if (auto* panel = document["panel"].getDynamicObject())
         for (const auto& member : panel->getProperties())

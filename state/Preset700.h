@@ -33,6 +33,10 @@ extern const char* const colours[kNumColours];
 bool isValid(int src, int dst);
 } // namespace cable700
 
+// A text member of a document ("name", "category"), or the fallback when it is missing or is no
+// string: a number, list or object would otherwise show as its own text ("Object 0x31c90").
+juce::String presetText700(const juce::var& document, const juce::Identifier& member, const juce::String& fallback);
+
 // Reads a parsed preset document. Anything missing or unusable falls back to the Init patch;
 // unknown panel members, values that are not finite numbers and invalid cables are dropped.
 Preset700 presetFromJson700(const juce::var& document);

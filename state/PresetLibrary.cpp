@@ -59,8 +59,8 @@ void KalvexProcessor::collectFactoryPresets()
         const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size);
         PresetEntry entry;
         entry.json = parsePresetText700(juce::String::fromUTF8(data, size));
-        entry.name = entry.json.hasProperty("name") ? entry.json["name"].toString() : resource;
-        entry.category = entry.json["category"].toString();
+        entry.name = presetText700(entry.json, "name", resource);
+        entry.category = presetText700(entry.json, "category", {});
         entry.factory = true;
         presets.push_back(std::move(entry));
     }
@@ -84,8 +84,7 @@ void KalvexProcessor::rescanUserPresets()
         if (!json.isObject()) // true for objects and arrays alike
             continue;
         PresetEntry entry;
-        const bool named = json.getDynamicObject() != nullptr && json.hasProperty("name");
-        entry.name = named ? json["name"].toString() : file.getFileNameWithoutExtension();
+        entry.name = presetText700(json, "name", file.getFileNameWithoutExtension());
         entry.category = "User";
         entry.json = std::move(json);
         entry.file = file;
@@ -105,12 +104,19 @@ const juce::String KalvexProcessor::getProgramName(int index)
     return "Init";
 }
 
+void KalvexProcessor::setCurrentProgram(int index)
+{
+    if (index != currentProgram.load())
+        loadPreset(index);
+}
+
 void KalvexProcessor::loadPreset(int index)
 {
     if (static_cast<size_t>(index) >= presets.size()) // negative indices too
         return;
     currentProgram = index;
     loadPresetData(presetFromJson700(presets[static_cast<size_t>(index)].json));
+    updateHostDisplay(ChangeDetails().withProgramChanged(true)); // the host's program list follows
 }
 
 void KalvexProcessor::loadPresetData(const Preset700& preset)
@@ -146,7 +152,7 @@ void KalvexProcessor::loadPresetData(const Preset700& preset)
         currentPresetName = preset.name;
         cables = preset.cables;
     }
-    publishRoutes();
+    publishRoutes(preset.cables);
     notifyUi(onCablesChanged);
 
     sendCommand(6, 0); // every sound starts with the sequencer stopped and rewound

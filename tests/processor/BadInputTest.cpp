@@ -215,4 +215,23 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     EXPECT_GT(proc->cables.size(), 1000u);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-4));
 }
+// What the fuzzers kept (fuzz/corpus): every input that reached new code in the preset and state
+// readers, replayed on every run, so a fault they once found stays mended.
+TEST_F(BadInput, FuzzCorpusReplays)
+{
+    int replayed = 0;
+    for (const char* reader : {"preset", "state"})
+        for (const auto& file : juce::File(KALVEX_FUZZ_CORPUS).getChildFile(reader).findChildFiles(juce::File::findFiles, false))
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE(file.loadFileAsData(bytes));
+            const std::string input(static_cast<const char*>(bytes.getData()), bytes.getSize());
+            if (std::strcmp(reader, "preset") == 0)
+                loadPresetText(input);
+            else
+                loadState(input);
+            ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(replayed++)) << file.getFileName();
+        }
+    EXPECT_GT(replayed, 0);
+}
 } // namespace

@@ -9,8 +9,7 @@ class MidiLearn : public ProcessorFixture
 protected:
     void learn(const char* id, int cc)
     {
-        proc->learnTargetId = id;
-        proc->learning.store(true);
+        proc->armLearn(juce::String(id));
         controller(cc, 0);
         block(); // caught during this block
         block(); // committed at the start of the next
@@ -20,11 +19,11 @@ protected:
 
 TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
 {
-    proc->learnTargetId = "vcf1_cutoff";
-    proc->learning.store(true);
+    proc->armLearn(juce::String("vcf1_cutoff"));
+    EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff"));
     controller(20, 5);
     block();
-    EXPECT_FALSE(proc->learning.load());
+    EXPECT_FALSE(proc->isLearning());
     EXPECT_EQ(proc->learnedController.load(), 20);
     EXPECT_EQ(proc->midiMap[20].load(), -1);
     EXPECT_NEAR(value("vcf1_cutoff"), 0.62f, 1e-6f) << "the learning message itself moves nothing";

@@ -85,7 +85,7 @@ TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
         EXPECT_EQ(proc->midiMap[cc].load(), fresh->midiMap[cc].load()) << cc;
     EXPECT_EQ(cablesNotified, 1);
     EXPECT_EQ(presetNotified, 1);
-    EXPECT_EQ(proc->getCurrentProgram(), 0) << "restoring moves no program";
+    EXPECT_EQ(proc->getCurrentProgram(), 3) << "the program the sound started from comes back";
 
     // Saving again gives the same block.
     EXPECT_EQ(xmlText(save()), xmlText(block));
@@ -252,7 +252,9 @@ TEST_F(PluginState, LengthFieldIsClampedToTheBlock)
     EXPECT_EQ(proc->currentPresetName, "Kept") << "a cut document does not parse";
 }
 
-TEST_F(PluginState, RestoringNeitherStopsTheSequencerNorMovesTheProgram)
+// The restore brings back the program the sound started from (a host's echo of it then finds it
+// current), but it is no preset load: the running sequencer goes on.
+TEST_F(PluginState, RestoringDoesNotStopTheSequencerAndBringsBackItsProgram)
 {
     proc->loadPreset(17);
     const auto block = save();
@@ -263,7 +265,7 @@ TEST_F(PluginState, RestoringNeitherStopsTheSequencerNorMovesTheProgram)
     restore(block);
     ProcessorFixture::block();
     EXPECT_TRUE(engine().sequencer.running);
-    EXPECT_EQ(proc->getCurrentProgram(), 2);
+    EXPECT_EQ(proc->getCurrentProgram(), 17);
     EXPECT_EQ(proc->currentPresetName, "Berlin Twelve");
     EXPECT_EQ(proc->cables.size(), 5u);
 }

@@ -24,9 +24,12 @@ Score700 parseDemoNotes700(const juce::String& text, int velocity)
     for (const auto& piece : juce::StringArray::fromTokens(text, ",", ""))
     {
         const auto notesText = piece.upToFirstOccurrenceOf(":", false, false).trim();
-        const double duration = piece.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
+        double duration = piece.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
         if (notesText.isEmpty() || !std::isfinite(duration) || duration <= 0.0)
             continue;
+        if (t >= kMaxScoreSeconds700)
+            break;
+        duration = std::min(duration, kMaxScoreSeconds700 - t);
         for (const auto& n : juce::StringArray::fromTokens(notesText, "+", ""))
         {
             const int note = n.trim().getIntValue();
@@ -49,14 +52,23 @@ Score700 readMidiFile700(const juce::File& file)
     if (!in.openedOk() || !midi.readFrom(in))
         return score;
     midi.convertTimestampTicksToSeconds();
+    bool cut = false;
     for (int t = 0; t < midi.getNumTracks(); ++t)
         for (const auto* e : *midi.getTrack(t))
         {
             const auto& m = e->message;
+            const double at = m.getTimeStamp();
+            if (!(at >= 0.0 && at <= kMaxScoreSeconds700))
+            {
+                cut = true;
+                continue;
+            }
             if (m.isNoteOnOrOff() || m.isController() || m.isPitchWheel() || m.isChannelPressure()
                 || m.isAftertouch())
-                score.events.push_back({m.getTimeStamp(), m});
+                score.events.push_back({at, m});
         }
+    if (cut) // a file that runs past the cut leaves no key held for ever
+        score.events.push_back({kMaxScoreSeconds700, juce::MidiMessage::allNotesOff(1)});
     sortEvents(score);
     return score;
 }

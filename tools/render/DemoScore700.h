@@ -18,9 +18,15 @@ struct Score700
     double length = 0.0;               // seconds until the last event
 };
 
+// The longest score the renderer plays: a demo or a MIDI file longer than this is cut here, so a
+// typing slip ("60:50000") cannot keep the renderer busy for hours.
+constexpr double kMaxScoreSeconds700 = 600.0;
+
 // "53+60+65:1.5,55+62+67:1.5": events played one after another, each chord held for its duration
-// and released when the next one starts. Pieces that do not parse are skipped.
+// and released when the next one starts. Pieces that do not parse are skipped; the score stops at
+// kMaxScoreSeconds700, the chord sounding then released there.
 Score700 parseDemoNotes700(const juce::String& text, int velocity);
 
-// Every channel message of every track of a standard MIDI file; an empty score when it cannot be read.
+// Every channel message of every track of a standard MIDI file up to kMaxScoreSeconds700, with
+// every note still held then released there; an empty score when it cannot be read.
 Score700 readMidiFile700(const juce::File& file);

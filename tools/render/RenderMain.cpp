@@ -20,17 +20,24 @@ PRESET is a program number or name (see --list) or the path of a preset document
 Without OUT.wav only the levels are printed.
 
   --midi FILE        play a standard MIDI file instead of the preset's demo notes
-  --run SECONDS      start the sequencer and render SECONDS (the demo notes play along)
+  --run SECONDS      start the sequencer and render SECONDS, at most 3600 (the demo notes play along)
   --rate HZ          sample rate (48000)
   --block N          host block size (512)
   --oversampling N   1, 2 or 4 (2)
   --float            write 32-bit float samples instead of 16-bit
-  --tail SECONDS     time rendered after the last release (2)
+  --tail SECONDS     time rendered after the last release, at most 60 (2)
   --velocity V       velocity of the demo notes, 1..127 (100)
   --presets DIR      user preset folder (default: the instrument's own)
   --analyse          also print the level every 100 ms and the octave band levels
   --list             list the programs and exit
 )";
+
+// A sequence runs at most an hour and a tail a minute; with the score's own cut that bounds every
+// render, and the file is written block by block, so the length never decides the memory.
+constexpr double kMaxRunSeconds = 3600.0;
+constexpr double kMaxTailSeconds = 60.0;
+// The octave bands are measured over the first 60 s at most (at the highest rate).
+constexpr int kMaxAnalysedSamples = 384000 * 60;
 
 struct Options
 {
@@ -64,7 +71,8 @@ bool parseOptions(const juce::StringArray& args, Options& o)
     }
     const bool factorOk = o.oversampling == 1 || o.oversampling == 2 || o.oversampling == 4;
     return (o.list || o.preset.isNotEmpty()) && o.rate >= 8000.0 && o.rate <= 384000.0 && o.block > 0
-           && o.block <= 65536 && factorOk && o.run >= 0.0 && o.tail >= 0.0 && o.velocity >= 1 && o.velocity <= 127;
+           && o.block <= 65536 && factorOk && o.run >= 0.0 && o.run <= kMaxRunSeconds && o.tail >= 0.0
+           && o.tail <= kMaxTailSeconds && o.velocity >= 1 && o.velocity <= 127;
 }
 
 // Loads the preset and returns its document (for the demo notes), or void when nothing matched.
@@ -154,38 +162,51 @@ void printBands(const float* x, int n, double rate)
     std::printf("\n  spectral centroid %.0f Hz\n", total > 0.0 ? weighted / total : 0.0);
 }
 
-void printLevels(const juce::AudioBuffer<float>& audio, double rate, bool analyse)
+// The level of one channel, gathered block by block: RMS and peak, the RMS of every 100 ms window
+// and, for the octave bands, the first kMaxAnalysedSamples samples.
+struct ChannelLevels
 {
-    const int n = audio.getNumSamples();
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    double sum = 0.0, windowSum = 0.0;
+    float peak = 0.0f;
+    long long count = 0;
+    int window = 4800, inWindow = 0;
+    std::vector<double> windows; // mean square per complete window
+    std::vector<float> kept;     // for the bands, only with --analyse
+
+    void add(const float* x, int n, bool analyse)
     {
-        const float* x = audio.getReadPointer(ch);
-        double sum = 0.0;
-        float peak = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            sum += double(x[i]) * x[i];
+            const double sq = double(x[i]) * x[i];
+            sum += sq;
             peak = std::max(peak, std::abs(x[i]));
-        }
-        const double rms = n > 0 ? std::sqrt(sum / n) : 0.0;
-        std::printf("%s: rms %.4f (%.1f dBFS)  peak %.4f (%.1f dBFS)\n", ch == 0 ? "left " : "right", rms,
-                    20.0 * std::log10(rms + 1e-12), double(peak), 20.0 * std::log10(double(peak) + 1e-12));
-        if (analyse)
-        {
-            std::printf("  rms every 100 ms (dBFS):");
-            const int window = static_cast<int>(rate / 10);
-            for (int s = 0; s + window <= n; s += window)
+            windowSum += sq;
+            if (++inWindow == window)
             {
-                double w = 0.0;
-                for (int i = s; i < s + window; ++i)
-                    w += double(x[i]) * x[i];
-                std::printf(" %.0f", 10.0 * std::log10(w / window + 1e-12));
+                windows.push_back(windowSum / window);
+                windowSum = 0.0;
+                inWindow = 0;
             }
-            std::printf("\n");
-            printBands(x, n, rate);
         }
+        count += n;
+        if (analyse)
+            kept.insert(kept.end(), x, x + std::min(n, kMaxAnalysedSamples - static_cast<int>(kept.size())));
     }
-}
+
+    void print(const char* label, double rate, bool analyse) const
+    {
+        const double rms = count > 0 ? std::sqrt(sum / double(count)) : 0.0;
+        std::printf("%s: rms %.4f (%.1f dBFS)  peak %.4f (%.1f dBFS)\n", label, rms, 20.0 * std::log10(rms + 1e-12),
+                    double(peak), 20.0 * std::log10(double(peak) + 1e-12));
+        if (!analyse)
+            return;
+        std::printf("  rms every 100 ms (dBFS):");
+        for (double w : windows)
+            std::printf(" %.0f", 10.0 * std::log10(w + 1e-12));
+        std::printf("\n");
+        printBands(kept.data(), static_cast<int>(kept.size()), rate);
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,53 +271,14 @@ int main(int argc, char** argv)
     else if (static_cast<bool>(document["run"]))
         std::fprintf(stderr, "note: a sequence preset; --run SECONDS starts its sequencer\n");
 
-    const auto total = static_cast<int>(std::ceil(seconds * o.rate));
-    juce::AudioBuffer<float> audio(2, std::max(total, 1));
-    audio.clear();
-    juce::AudioBuffer<float> buffer(2, o.block);
-    juce::MidiBuffer midi;
-    size_t next = 0;
-    int lastPercent = -1;
-    for (int start = 0; start < total; start += o.block)
-    {
-        const int n = std::min(o.block, total - start);
-        buffer.setSize(2, n, false, false, true);
-        midi.clear();
-        for (; next < score.events.size(); ++next)
-        {
-            const auto at = static_cast<int>(std::llround(score.events[next].seconds * o.rate));
-            if (at >= start + n)
-                break;
-            midi.addEvent(score.events[next].message, std::max(at - start, 0));
-        }
-        proc.processBlock(buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            audio.copyFrom(ch, start, buffer, ch, 0, n);
+    const auto total = static_cast<long long>(std::ceil(seconds * o.rate));
 
-        const int percent = static_cast<int>(100.0 * (start + n) / total);
-        if (seconds > 10.0 && percent / 5 != lastPercent / 5)
-        {
-            std::fprintf(stderr, "\rrendering %3d %%", percent);
-            lastPercent = percent;
-        }
-    }
-    if (lastPercent >= 0)
-        std::fprintf(stderr, "\n");
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < total; ++i)
-            if (!std::isfinite(audio.getSample(ch, i)))
-            {
-                std::fprintf(stderr, "non-finite sample at %.3f s\n", i / o.rate);
-                return 1;
-            }
-
+    std::unique_ptr<juce::AudioFormatWriter> writer;
     if (o.out.isNotEmpty())
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(o.out);
         file.deleteFile();
         auto stream = std::make_unique<juce::FileOutputStream>(file);
-        std::unique_ptr<juce::AudioFormatWriter> writer;
         if (stream->openedOk())
             writer.reset(juce::WavAudioFormat().createWriterFor(stream.get(), o.rate, 2, o.floatSamples ? 32 : 16, {}, 0));
         if (writer == nullptr)
@@ -305,11 +287,57 @@ int main(int argc, char** argv)
             return 1;
         }
         stream.release(); // the writer owns it now
-        writer->writeFromAudioSampleBuffer(audio, 0, total);
     }
+
+    ChannelLevels levels[2];
+    for (auto& l : levels)
+        l.window = std::max(1, static_cast<int>(o.rate / 10));
+    juce::AudioBuffer<float> buffer(2, o.block);
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    int lastPercent = -1;
+    for (long long start = 0; start < total; start += o.block)
+    {
+        const int n = static_cast<int>(std::min<long long>(o.block, total - start));
+        buffer.setSize(2, n, false, false, true);
+        midi.clear();
+        for (; next < score.events.size(); ++next)
+        {
+            const auto at = std::llround(score.events[next].seconds * o.rate);
+            if (at >= start + n)
+                break;
+            midi.addEvent(score.events[next].message, static_cast<int>(std::max(at - start, 0LL)));
+        }
+        proc.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                if (!std::isfinite(buffer.getSample(ch, i)))
+                {
+                    std::fprintf(stderr, "non-finite sample at %.3f s\n", double(start + i) / o.rate);
+                    return 1;
+                }
+        if (writer != nullptr && !writer->writeFromAudioSampleBuffer(buffer, 0, n))
+        {
+            std::fprintf(stderr, "cannot write %s\n", o.out.toRawUTF8());
+            return 1;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            levels[ch].add(buffer.getReadPointer(ch), n, o.analyse);
+
+        const int percent = static_cast<int>(100.0 * double(start + n) / double(total));
+        if (seconds > 10.0 && percent / 5 != lastPercent / 5)
+        {
+            std::fprintf(stderr, "\rrendering %3d %%", percent);
+            lastPercent = percent;
+        }
+    }
+    if (lastPercent >= 0)
+        std::fprintf(stderr, "\n");
+    writer.reset(); // completes the file's header
 
     std::printf("%s: %.2f s at %.0f Hz, %dx oversampling\n", proc.currentPresetName.toRawUTF8(), seconds, o.rate,
                 o.oversampling);
-    printLevels(audio, o.rate, o.analyse);
+    levels[0].print("left ", o.rate, o.analyse);
+    levels[1].print("right", o.rate, o.analyse);
     return 0;
 }

@@ -1,0 +1,210 @@
+// The processor's threads at once: the audio thread renders blocks full of notes and controllers
+// while the message thread patches, loads, learns and sends commands and a host thread saves or
+// restores the state. Each case checks what must hold afterwards; run under ThreadSanitizer, the
+// same cases prove that no data is shared without an atomic or a lock.
+#include "state/KalvexProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace
+{
+// The host's audio thread: blocks of 64 samples with notes and controller messages until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread(KalvexProcessor& p) : proc(p)
+    {
+        thread = std::thread([this] { run(); });
+    }
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running.store(false);
+        if (thread.joinable())
+            thread.join();
+    }
+    int blocks() const { return rendered.load(); }
+    bool allFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 64);
+        juce::MidiBuffer midi;
+        std::mt19937 rng(7);
+        for (int b = 0; running.load(); ++b)
+        {
+            midi.clear();
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 20 + b % 8, b % 128), b % 64);
+            if (b % 5 == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 48 + b % 24, juce::uint8(100)), 3);
+            if (b % 5 == 3)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (b - 3) % 24), 40);
+            proc.processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < 64; ++s)
+                    if (!std::isfinite(buffer.getSample(ch, s)))
+                        finite.store(false);
+            rendered.fetch_add(1);
+        }
+    }
+
+    KalvexProcessor& proc;
+    std::atomic<bool> running{true};
+    std::atomic<int> rendered{0};
+    std::atomic<bool> finite{true};
+    std::thread thread;
+};
+
+class Concurrency : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        proc = std::make_unique<KalvexProcessor>();
+        proc->prepareToPlay(48000.0, 64);
+    }
+
+    // Waits until the audio thread has rendered at least n more blocks.
+    void waitBlocks(const AudioThread& audio, int n)
+    {
+        const int target = audio.blocks() + n;
+        while (audio.blocks() < target)
+            std::this_thread::yield();
+    }
+
+    void expectMapSound()
+    {
+        std::vector<int> controllersOf(size_t(proc->paramIds.size()), 0);
+        for (auto& m : proc->midiMap)
+        {
+            const int i = m.load();
+            ASSERT_TRUE(i >= -1 && i < proc->paramIds.size()) << i;
+            if (i >= 0)
+            {
+                EXPECT_EQ(++controllersOf[size_t(i)], 1) << "one controller per parameter: " << proc->paramIds[i];
+            }
+        }
+    }
+
+    std::unique_ptr<KalvexProcessor> proc;
+};
+
+TEST_F(Concurrency, LearnArmedAndRearmedWhileControllersArrive)
+{
+    AudioThread audio(*proc);
+    std::mt19937 rng(3);
+    for (int round = 0; round < 400; ++round)
+    {
+        const int target = int(rng() % unsigned(proc->paramIds.size()));
+        proc->armLearn(target);
+        if (round % 3 == 0)
+            proc->armLearn(proc->paramIds[(target + 1) % proc->paramIds.size()]); // re-armed at once
+        if (round % 7 == 0)
+            proc->cancelLearn();
+        EXPECT_TRUE(proc->learnTarget() >= -1 && proc->learnTarget() < proc->paramIds.size());
+        waitBlocks(audio, 1 + round % 3);
+    }
+    audio.stop();
+    expectMapSound();
+    EXPECT_TRUE(audio.allFinite());
+
+    // Learning still works once the storm is over: the next controller goes to the armed target.
+    proc->armLearn(juce::String("vcf1_res"));
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 90, 0), 0);
+    proc->processBlock(buffer, midi);
+    proc->processBlock(buffer, midi);
+    EXPECT_EQ(proc->midiMap[90].load(), proc->paramIds.indexOf("vcf1_res"));
+}
+
+TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
+{
+    const std::vector<Cable700> a{{jk700::vco1_saw, jk700::mult1_1, "red"}};
+    const std::vector<Cable700> b{{jk700::vco2_saw, jk700::mult2_1, "blue"}, {jk700::mult1_2, jk700::vcf2_in, "green"}};
+    proc->setCables(a);
+    juce::MemoryBlock stateA;
+    proc->getStateInformation(stateA);
+
+    AudioThread audio(*proc);
+    std::atomic<bool> hostDone{false};
+    std::thread host([&] {
+        for (int i = 0; i < 200; ++i)
+            proc->setStateInformation(stateA.getData(), int(stateA.getSize()));
+        hostDone.store(true);
+    });
+    while (!hostDone.load())
+        proc->setCables(b);
+    host.join();
+
+    // The last word goes to the editor; the audio thread must play exactly that patch.
+    proc->setCables(b);
+    waitBlocks(audio, 2);
+    audio.stop();
+    EXPECT_EQ(proc->cables.size(), b.size());
+    EXPECT_EQ(proc->engine.routes[jk700::mult2_1], jk700::vco2_saw);
+    EXPECT_EQ(proc->engine.routes[jk700::vcf2_in], jk700::mult1_2);
+    EXPECT_EQ(proc->engine.routes[jk700::mult1_1], -1);
+    EXPECT_TRUE(audio.allFinite());
+}
+
+TEST_F(Concurrency, StateSavedOnAHostThreadWhilePresetsLoad)
+{
+    AudioThread audio(*proc);
+    std::atomic<bool> done{false};
+    std::atomic<bool> programsInRange{true};
+    std::atomic<int> saves{0};
+    std::thread host([&] {
+        while (!done.load())
+        {
+            juce::MemoryBlock block;
+            proc->getStateInformation(block);
+            const int program = proc->getCurrentProgram();
+            if (program < 0 || program >= proc->getNumPrograms())
+                programsInRange.store(false);
+            if (block.getSize() > 9)
+                saves.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 120; ++i)
+    {
+        proc->loadPreset(i % 32);
+        proc->setCables({{jk700::vco1_saw, jk700::mult1_1, "red"}});
+        proc->sendCommand(3, 0);
+        proc->setExtValue("vcf1_cutoff", float(i % 10) / 10.0f);
+    }
+    done.store(true);
+    host.join();
+    audio.stop();
+    EXPECT_TRUE(programsInRange.load());
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_TRUE(audio.allFinite());
+}
+
+TEST_F(Concurrency, CommandsParametersAndGateWhileTheAudioRenders)
+{
+    AudioThread audio(*proc);
+    for (int i = 0; i < 600; ++i)
+    {
+        proc->sendCommand(1 + i % 8, i % 128);
+        proc->setExtValue("vcf1_res", float(i % 100) / 100.0f);
+        proc->setExtValue("voices", float(i % 5));
+        proc->manualGate.store(i % 2 == 0);
+        if (i % 50 == 0)
+            waitBlocks(audio, 1);
+    }
+    proc->sendCommand(2, 0);
+    proc->setExtValue("vcf1_res", 0.5f);
+    waitBlocks(audio, 2);
+    audio.stop();
+    EXPECT_FLOAT_EQ(proc->apvts.getRawParameterValue("vcf1_res")->load(), 0.5f);
+    EXPECT_TRUE(audio.allFinite());
+}
+} // namespace

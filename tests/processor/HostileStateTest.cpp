@@ -1,0 +1,140 @@
+// State blocks that the framework's XML parser mishandles: a processing instruction inside an
+// element made it loop for ever, invalid UTF-8 after a closing tag and a character reference cut
+// short made it read past its text. Each is refused before the parser sees it, quickly, and leaves
+// the instrument as it was; what our own writer produces, odd names included, still restores.
+#include "ProcessorFixture.h"
+
+#include "state/StateXml700.h"
+
+#include <cstring>
+
+namespace
+{
+juce::MemoryBlock rawBlock(const std::string& xml, int declaredLength = -1)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out(block, false);
+    out.writeInt(0x21324356);
+    out.writeInt(declaredLength >= 0 ? declaredLength : int(xml.size()));
+    out.write(xml.data(), xml.size());
+    out.writeByte(0);
+    return block;
+}
+
+struct HostileCase
+{
+    const char* what;
+    std::string xml;
+};
+
+const HostileCase kHostile[] = {
+    {"processing instruction inside an element (the 22-byte hang)", "<a><?p?>x</a>"},
+    {"processing instruction between parameters",
+     "<Kalvex presetName=\"x\"><PARAM id=\"vcf1_res\" value=\"1\"/><?p?> <PARAM id=\"vco1_pw\" value=\"1\"/></Kalvex>"},
+    {"processing instruction after the root's start", "<?xml version=\"1.0\"?><Kalvex><?xml?></Kalvex>"},
+    {"closing tag then invalid UTF-8 (the 74-byte overread)",
+     "\"?> <Kalvex prestes=\"ot;y\">P/></K\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2"
+     "\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2"
+     "\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2\xd2x>"},
+    {"lead byte cut off at the end", "<Kalvex presetName=\"\xe2\x82\">\xf0\x9f"},
+    {"overlong encoding of '<'", "<Kalvex>\xc0\xbc</Kalvex>"},
+    {"encoded surrogate", "<Kalvex presetName=\"\xed\xa0\x80\"/>"},
+    {"code point beyond U+10FFFF", "<Kalvex presetName=\"\xf4\x90\x80\x80\"/>"},
+    {"hexadecimal reference cut off at the end", "<Kalvex presetName=\"&#x"},
+    {"hexadecimal reference without digits before the quote", "<Kalvex presetName=\"&#x\"/>"},
+    {"decimal reference with a letter", "<Kalvex presetName=\"&#1a;\"/>"},
+    {"reference to character zero", "<Kalvex presetName=\"a&#0;b\"/>"},
+    {"reference beyond U+10FFFF", "<Kalvex presetName=\"&#x110000;\"/>"},
+    {"unknown entity that the parser would expand into elements", "<Kalvex>&<PARAM id=\"vcf1_res\" value=\"1\"/>;</Kalvex>"},
+    {"document type with entities", "<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><Kalvex presetName=\"&a;\"/>"},
+    {"bare ampersand", "<Kalvex presetName=\"a & b\"/>"},
+    {"nesting deeper than any state", [] {
+         std::string s;
+         for (int i = 0; i < 5000; ++i)
+             s += "<a>";
+         return s;
+     }()},
+};
+
+class HostileState : public ProcessorFixture
+{
+protected:
+    juce::MemoryBlock save() const
+    {
+        juce::MemoryBlock block;
+        proc->getStateInformation(block);
+        return block;
+    }
+    void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
+};
+
+TEST_F(HostileState, RefusedBeforeParsingAndChangeNothing)
+{
+    proc->setExtValue("vcf1_res", 0.25f);
+    proc->setCables({{jk700::mult1_1, jk700::mult1_2, "blue"}});
+    const auto before = save();
+    for (const auto& c : kHostile)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(isSafeStateXmlText700(c.xml.data(), c.xml.size()));
+        EXPECT_EQ(parseStateXml700(c.xml.data(), c.xml.size()), nullptr);
+        restore(rawBlock(c.xml));
+        EXPECT_EQ(save(), before);
+    }
+}
+
+TEST_F(HostileState, ReproducerBlocksAsTheHostGaveThem)
+{
+    // The exact blocks, header and all: the first declares 14 bytes, its zero included; the
+    // second declares 0x3e3f2238 bytes, of which only 66 are there.
+    const std::string hang("VC2!\x0e\0\0\0<a><?p?>x</a>\0", 22);
+    std::string overread("VC2!8\"?> <Kalvex prestes=\"ot;y\">P/></K");
+    overread += std::string(33, '\xd2') + "x>";
+    overread += '\0';
+    ASSERT_EQ(overread.size(), 74u);
+    const auto before = save();
+    for (const std::string* block : {&hang, static_cast<const std::string*>(&overread)})
+    {
+        proc->setStateInformation(block->data(), int(block->size()));
+        EXPECT_EQ(save(), before);
+    }
+}
+
+TEST_F(HostileState, WhatTheWriterProducesIsAccepted)
+{
+    // Every character the writer escapes, a line break and a tab, and text beyond ASCII.
+    const juce::String name = juce::String::fromUTF8("A & B <\"x'\"> \n\t caf\xc3\xa9 \xf0\x9f\x8e\xb9");
+    proc->loadPreset(3);
+    proc->setCables({{jk700::mult1_1, jk700::mult1_2, "blue"}});
+    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
+    proc->currentPresetName = name;
+    const auto block = save();
+    EXPECT_TRUE(isSafeStateXmlText700(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9));
+
+    auto fresh = std::make_unique<KalvexProcessor>();
+    fresh->setStateInformation(block.getData(), int(block.getSize()));
+    EXPECT_EQ(fresh->currentPresetName, name);
+    EXPECT_EQ(fresh->cables.size(), 1u);
+    EXPECT_EQ(fresh->midiMap[74].load(), proc->paramIds.indexOf("vcf1_res"));
+    juce::MemoryBlock again;
+    fresh->getStateInformation(again);
+    EXPECT_EQ(again, block);
+}
+
+TEST(StateUtf8, AcceptsEveryLengthOfSequenceAndRefusesTheRest)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain", true},         {"\xc3\xa9", true},        {"\xe2\x82\xac", true},    {"\xf0\x9f\x8e\xb9", true},
+        {"\xf4\x8f\xbf\xbf", true}, {"\xef\xbf\xbf", true}, {"\x80", false},           {"\xc3", false},
+        {"\xc1\xbf", false},     {"\xe0\x9f\xbf", false},   {"\xf0\x8f\xbf\xbf", false}, {"\xf5\x80\x80\x80", false},
+        {"\xed\xbf\xbf", false}, {"\xc3\x28", false},       {"\xff", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isWellFormedUtf8_700(c.bytes, std::strlen(c.bytes)), c.valid) << juce::String::toHexString(c.bytes, int(std::strlen(c.bytes)));
+}
+} // namespace
