@@ -1,4 +1,5 @@
 #include "state/Params700.h"
+#include "state/ValueText700.h"
 
 #include <cstring>
 
@@ -82,8 +83,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
         if (p.steps < 1)
             layout.add(std::make_unique<juce::AudioParameterFloat>(
                 pid, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.0f, 1.0f), p.def,
-                juce::AudioParameterFloatAttributes().withStringFromValueFunction(
-                    [i](float v, int) { return formatPanel700(i, v); })));
+                juce::AudioParameterFloatAttributes()
+                    .withStringFromValueFunction([i](float v, int) { return formatPanel700(i, v); })
+                    .withValueFromStringFunction([i](const juce::String& text) {
+                        return valueFromText700(text, 0.0f, 1.0f, [i](float v) { return formatPanel700(i, v); });
+                    })));
         else
             layout.add(std::make_unique<juce::AudioParameterChoice>(pid, p.name, panelChoices700(i),
                                                                     static_cast<int>(p.def)));
@@ -94,8 +98,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
         if (s.steps < 1)
             layout.add(std::make_unique<juce::AudioParameterFloat>(
                 pid, s.name, juce::NormalisableRange<float>(s.min, s.max, 0.0f, 1.0f), s.def,
-                juce::AudioParameterFloatAttributes().withStringFromValueFunction(
-                    [&s](float v, int) { return formatExt700(s, v); })));
+                juce::AudioParameterFloatAttributes()
+                    .withStringFromValueFunction([&s](float v, int) { return formatExt700(s, v); })
+                    .withValueFromStringFunction([&s](const juce::String& text) {
+                        return valueFromText700(text, s.min, s.max, [&s](float v) { return formatExt700(s, v); });
+                    })));
         else
             layout.add(std::make_unique<juce::AudioParameterChoice>(
                 pid, s.name, juce::StringArray::fromTokens(s.choices, "|", ""), static_cast<int>(s.def)));

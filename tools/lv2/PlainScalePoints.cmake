@@ -1,0 +1,50 @@
+# Rewrites the scale points of the generated dsp.ttl to plain values. The framework's LV2 helper
+# writes each enumeration's points as normalised values (0, 0.25, 0.5 ...) while the parameter's
+# range and every value it exchanges with the host are plain (0 to 4), so a host's generic editor
+# would show or set the wrong choice. Every enumeration here is a choice list whose plain values
+# are its indices from lv2:minimum on, in the order the helper writes them.
+#   cmake -DTTL=path/to/dsp.ttl -P PlainScalePoints.cmake
+if(NOT EXISTS "${TTL}")
+    message(FATAL_ERROR "no ttl at ${TTL}")
+endif()
+file(READ "${TTL}" text)
+
+# One subject per paragraph: the helper ends each with " .\n\n".
+string(REPLACE ";" "\\;" text "${text}")
+string(REPLACE " .\n\n" " .\n\n;" text "${text}")
+set(out "")
+set(fixed 0)
+foreach(block IN LISTS text)
+    if(block MATCHES "lv2:scalePoint")
+        string(REGEX MATCH "lv2:minimum ([-0-9.e]+)" _ "${block}")
+        set(minimum "${CMAKE_MATCH_1}")
+        string(REGEX MATCH "lv2:maximum ([-0-9.e]+)" _ "${block}")
+        set(maximum "${CMAKE_MATCH_1}")
+        string(REGEX MATCHALL "rdf:value [^ ;]+" points "${block}")
+        list(LENGTH points count)
+        if(NOT minimum MATCHES "^-?[0-9]+$" OR NOT maximum MATCHES "^-?[0-9]+$")
+            message(FATAL_ERROR "an enumeration with a range that is not whole numbers: ${block}")
+        endif()
+        math(EXPR span "${maximum} - ${minimum} + 1")
+        if(NOT span EQUAL count)
+            message(FATAL_ERROR "an enumeration whose ${count} points do not fill ${minimum}..${maximum}: ${block}")
+        endif()
+        # Each point is rewritten in order; a marker keeps a rewritten one from matching again.
+        set(k ${minimum})
+        foreach(point IN LISTS points)
+            string(FIND "${block}" "${point} ;" at)
+            string(LENGTH "${point} ;" len)
+            string(SUBSTRING "${block}" 0 ${at} head)
+            math(EXPR rest "${at} + ${len}")
+            string(SUBSTRING "${block}" ${rest} -1 tail)
+            set(block "${head}rdf:@value ${k} \\;${tail}")
+            math(EXPR k "${k} + 1")
+        endforeach()
+        string(REPLACE "rdf:@value" "rdf:value" block "${block}")
+        math(EXPR fixed "${fixed} + 1")
+    endif()
+    string(APPEND out "${block}")
+endforeach()
+string(REPLACE "\\;" ";" out "${out}")
+file(WRITE "${TTL}" "${out}")
+message(STATUS "dsp.ttl: plain scale points for ${fixed} enumerations")
