@@ -15,6 +15,7 @@ using namespace jk700;
 Engine700::Engine700()
 {
     std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
+    computePoly();
     for (int i = 0; i < kMaxVoices; ++i)
         voices[i].drift.seed(i);
 }
@@ -110,6 +111,7 @@ void Engine700::updateControls()
     mixer.set(p[mix_lvl1], p[mix_lvl2], p[mix_lvl3]);
     pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
     processorVolts = 10.0f * p[vp_level];
+    decideReach();
 
     reverb.updateControls(p);
     pan.updateControls(p);
@@ -223,6 +225,13 @@ void Engine700::render(float* left, float* right, int n)
             float sum1 = 0.0f, sum2 = 0.0f;
             for (int v = 0; v < active; ++v)
             {
+                if (asleep(v))
+                {
+                    voices[v].vca1Out = voices[v].vca2Out = 0.0f;
+                    if (v == 0)
+                        restLamps();
+                    continue;
+                }
                 voiceTick(v, j == 0, lfo1Out);
                 sum1 += voices[v].vca1Out;
                 sum2 += voices[v].vca2Out;

@@ -64,6 +64,9 @@ public:
     static constexpr int kMaxOversampling = 4;
 
     Engine700();
+    // The resolved inputs point into this engine's own jack values: it is never copied.
+    Engine700(const Engine700&) = delete;
+    Engine700& operator=(const Engine700&) = delete;
 
     void prepare(double sampleRate, int blockSize, int oversampling);
 
@@ -85,6 +88,22 @@ public:
     float readShared(int jack) const;
     void runMults();
 
+    // Which per-voice modules are heard this call (decideReach): the waveforms each oscillator
+    // computes, and whether each module runs at all.
+    struct Reach
+    {
+        unsigned vcoWaves[3] = {Vco700::kAllWaves, Vco700::kAllWaves, Vco700::kAllWaves};
+        bool ring = true, vcf[2] = {true, true}, vca[2] = {true, true};
+        bool amp = true, follower = true, integrator = true, mixer = true;
+        bool voicesSleep = false; // a resting voice may skip its tick
+    };
+
+    // Off: every module of every active voice runs every sample (the reference the skipping is
+    // checked against).
+    bool skipUnheard = true;
+    const Reach& heard() const { return reach; }
+    bool asleep(int voice) const;
+
     int oversampling() const { return factor; }
     double sampleRate() const { return baseRate; }
     int activeVoices() const { return keyboard.activeVoices(); }
@@ -98,8 +117,8 @@ public:
     std::int16_t routes[kNumJacks];
     float jackValues[kNumJacks][kMaxVoices] = {};
     bool polyOut[kNumJacks] = {};
-    Voice700 voices[kMaxVoices];
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
+    Voice700 voices[kMaxVoices];
 
     // Shared modules.
     Keyboard701 keyboard;
@@ -128,11 +147,20 @@ private:
         int adsr = 0;
     };
 
-    float sourceForVoice(int source, int voice) const;
-    float normalForVoice(int normal, int voice) const;
-    float sourceShared(int source) const;
-    float normalShared(int normal) const;
+    // Where an input's value lives: voice v reads at[v & voiceMask] (mask 7 for a per-voice source,
+    // 0 for a shared one); a shared module sums at[0 .. active-1] when sumVoices is set.
+    struct Input
+    {
+        const float* at = nullptr;
+        int voiceMask = 0;
+        bool sumVoices = false;
+    };
+
     void sanitiseRoutes();
+    void resolveRoutes();
+    void decideReach();
+    bool voicesCanSleep() const;
+    void restLamps();
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
     void outputMixTick(int at);
@@ -152,55 +180,30 @@ private:
     AmpChain700::Controls ampControls;
     Mixer700 mixer;
     float processorVolts = 0.0f;
+    Input inputs[kNumJacks];
+    Reach reach;
+    bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
+    float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };
 
-// The reading rules run for every input of every voice at the oversampled rate: inline.
-inline float Engine700::sourceForVoice(int s, int voice) const
+// The reading rules run for every input of every voice at the oversampled rate, so they are
+// resolved when the cables change (resolveRoutes) and a read is one load.
+inline float Engine700::readVoice(int jack, int voice) const
 {
-    return jk700::jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
-}
-
-inline float Engine700::normalForVoice(int normal, int voice) const
-{
-    if (normal == jk700::kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == jk700::kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
+    const Input& in = inputs[jack];
+    return in.at[voice & in.voiceMask];
 }
 
 // A shared module hears a polyphonic source as the sum of its active voices, anything else as
 // voice 0.
-inline float Engine700::sourceShared(int s) const
-{
-    if (jk700::jacks[s].voice && polyOut[s])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[s][v];
-        return sum;
-    }
-    return jackValues[s][0];
-}
-
-inline float Engine700::normalShared(int normal) const
-{
-    if (normal == jk700::kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == jk700::kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceShared(normal) : 0.0f;
-}
-
-inline float Engine700::readVoice(int jack, int voice) const
-{
-    const int s = routes[jack];
-    return s < 0 ? normalForVoice(jk700::jacks[jack].normal, voice) : sourceForVoice(s, voice);
-}
-
 inline float Engine700::readShared(int jack) const
 {
-    const int s = routes[jack];
-    return s < 0 ? normalShared(jk700::jacks[jack].normal) : sourceShared(s);
+    const Input& in = inputs[jack];
+    if (!in.sumVoices)
+        return in.at[0];
+    float sum = 0.0f;
+    for (int v = 0, n = activeVoices(); v < n; ++v)
+        sum += in.at[v];
+    return sum;
 }

@@ -72,6 +72,28 @@ void Engine700::computePoly()
                 polyOut[j] = poly;
         }
     }
+    resolveRoutes();
+}
+
+// Each input once: its cable's source, or its normal, or silence. A mult jack whose cable comes
+// from itself adds nothing to the mult.
+void Engine700::resolveRoutes()
+{
+    std::fill(std::begin(routedFrom), std::end(routedFrom), false);
+    for (int j = 0; j < kNumJacks; ++j)
+    {
+        const int s = routes[j];
+        if (s >= 0)
+            routedFrom[s] = true;
+        const int from = s >= 0 ? (s == j ? -1 : s) : jacks[j].normal;
+        Input& in = inputs[j];
+        if (from == kNormalVca1Sum || from == kNormalVca2Sum)
+            in = {from == kNormalVca1Sum ? &vca1Sum : &vca2Sum, 0, false};
+        else if (from < 0)
+            in = {silence, 0, false};
+        else
+            in = {jackValues[from], jacks[from].voice ? kMaxVoices - 1 : 0, jacks[from].voice && polyOut[from]};
+    }
 }
 
 void Engine700::runMults()
@@ -82,11 +104,7 @@ void Engine700::runMults()
         {
             float sum = 0.0f;
             for (int j = base; j < base + 5; ++j)
-            {
-                const int s = routes[j];
-                if (s >= 0 && s != j)
-                    sum += sourceForVoice(s, v);
-            }
+                sum += readVoice(j, v);
             sum = num700::finiteOr0(sum);
             for (int j = base; j < base + 5; ++j)
                 jackValues[j][v] = sum;

@@ -59,6 +59,7 @@ TEST_P(Tuning, Vco1PlaysTheExpectedFrequency)
     set(pi700::vco1_keycv, c.keyCv);
     set(pi700::vco1_pitch, c.pitch);
     set(pi700::vco1_fine, c.fine);
+    patch(vco1_sine, mult1_1); // a cable in the jack, so the oscillator computes it
     engine->keyboard.noteOn(c.note, 1.0f);
 
     const int n = seconds(c.hz < 20.0 ? 8.0 : 3.0);
