@@ -197,7 +197,8 @@ void Engine700::outputMixTick(int at)
     overL[static_cast<size_t>(at)] = left;
     overR[static_cast<size_t>(at)] = right;
 
-    jv[ps_out][0] = phaser.process(readShared(ps_in1), readShared(ps_in2), readShared(ps_ext));
+    if (reach.phaser)
+        jv[ps_out][0] = phaser.process(readShared(ps_in1), readShared(ps_in2), readShared(ps_ext));
 }
 
 void Engine700::render(float* left, float* right, int n)

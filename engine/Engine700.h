@@ -96,6 +96,7 @@ public:
         bool ring = true, vcf[2] = {true, true}, vca[2] = {true, true};
         bool amp = true, follower = true, integrator = true, mixer = true;
         bool voicesSleep = false; // a resting voice may skip its tick
+        bool phaser = true; // a cable leaves the phaser
     };
 
     // Off: every module of every active voice runs every sample (the reference the skipping is
@@ -183,6 +184,7 @@ private:
     Input inputs[kNumJacks];
     Reach reach;
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
+    bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };

@@ -62,6 +62,9 @@ void Engine700::decideReach()
     r.mixer = routedFrom[mix_out] || routedFrom[mix_inv];
 
     r.voicesSleep = voicesCanSleep();
+
+    // The phaser is heard only through its output jack.
+    r.phaser = routedFrom[ps_out];
 }
 
 // A resting voice may sleep when nothing it makes is heard except through its VCAs (and its

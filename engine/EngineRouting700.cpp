@@ -94,12 +94,29 @@ void Engine700::resolveRoutes()
         else
             in = {jackValues[from], jacks[from].voice ? kMaxVoices - 1 : 0, jacks[from].voice && polyOut[from]};
     }
+
+    // A mult with no cable into it carries 0 V on all five jacks and is not run.
+    for (int m = 0; m < 2; ++m)
+    {
+        const int base = m == 0 ? mult1_1 : mult2_1;
+        bool fed = false;
+        for (int j = base; j < base + 5; ++j)
+            fed = fed || (routes[j] >= 0 && routes[j] != j);
+        multFed[m] = fed;
+        if (!fed)
+            for (int j = base; j < base + 5; ++j)
+                std::fill(std::begin(jackValues[j]), std::end(jackValues[j]), 0.0f);
+    }
 }
 
 void Engine700::runMults()
 {
     const int active = activeVoices();
-    for (int base : {int(mult1_1), int(mult2_1)})
+    for (int m = 0; m < 2; ++m)
+    {
+        if (!multFed[m])
+            continue;
+        const int base = m == 0 ? mult1_1 : mult2_1;
         for (int v = 0; v < active; ++v)
         {
             float sum = 0.0f;
@@ -109,4 +126,5 @@ void Engine700::runMults()
             for (int j = base; j < base + 5; ++j)
                 jackValues[j][v] = sum;
         }
+    }
 }
