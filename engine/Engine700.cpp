@@ -1,6 +1,7 @@
 // The console's schedule. Per call of render: every knob-derived constant. Per base-rate sample:
 // keyboard, LFO key trigger and sequencer clock. Per oversampled sample: noise, LFOs, S&H,
-// sequencer outputs, pulse shaper, every voice, the mults, then reverb, pan mix and phaser. At
+// sequencer outputs, pulse shaper, every voice, the mults, then reverb (at the host rate), pan mix
+// and phaser. At
 // the end of the call the stereo sum is decimated and passes the output stage.
 #include "engine/Engine700.h"
 
@@ -25,6 +26,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     baseRate = sampleRate > 0.0 ? sampleRate : 48000.0;
     factor = std::max(oversampling, 1);
     fo = static_cast<float>(baseRate * factor);
+    invFactor = 1.0f / static_cast<float>(factor);
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.
@@ -40,8 +42,9 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
         d.prepare(factor);
 
     keyboard.prepare(baseRate);
-    reverb.reserve(baseRate * std::max(factor, kMaxOversampling));
-    reverb.prepare(fo);
+    reverb.reserve(baseRate);
+    reverb.prepare(baseRate);
+    reverbIn = 0.0f;
     output.prepare(baseRate);
 
     for (int i = 0; i < kMaxVoices; ++i)
@@ -184,10 +187,17 @@ void Engine700::sharedSourcesTick()
 
 // Once per oversampled sample, after the voices and mults: reverb, pan mix with the standard
 // oscillator, then the phaser (whose output reaches the mix only through a cable, a sample late).
-void Engine700::outputMixTick(int at)
+// The reverb runs at the host rate: it hears the mean of the sub-samples' sends and its return
+// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold).
+void Engine700::outputMixTick(int at, bool lastSubSample)
 {
     auto& jv = jackValues;
-    jv[rev_out][0] = reverb.process(reverb.input(vca1Sum, vca2Sum, readShared(rev_in)));
+    reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
+    if (lastSubSample)
+    {
+        jv[rev_out][0] = reverb.process(reverbIn * invFactor);
+        reverbIn = 0.0f;
+    }
 
     float left = 0.0f, right = 0.0f;
     pan.process(readShared(pan_in1), readShared(pan_in2), readShared(pan_in3), left, right);
@@ -240,7 +250,7 @@ void Engine700::render(float* left, float* right, int n)
             vca1Sum = sum1;
             vca2Sum = sum2;
             runMults();
-            outputMixTick(i * factor + j);
+            outputMixTick(i * factor + j, j == factor - 1);
         }
     }
 

@@ -164,13 +164,15 @@ private:
     void restLamps();
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
-    void outputMixTick(int at);
+    void outputMixTick(int at, bool lastSubSample);
     void filtersTick(int v, float keyCv, const float* env, float lfo1, float white);
     void publishDisplay();
 
     double baseRate = 48000.0;
     int factor = 1;
     float fo = 96000.0f;
+    float invFactor = 0.5f;
+    float reverbIn = 0.0f; // the reverb's send summed over this host sample's sub-samples
     std::vector<float> overL, overR;
 
     Vco700::Controls vcoControls[3];
