@@ -27,6 +27,8 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     factor = std::max(oversampling, 1);
     fo = static_cast<float>(baseRate * factor);
     invFactor = 1.0f / static_cast<float>(factor);
+    lampFade = num700::lampFade(fo);
+    driftControls.set(fo);
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.

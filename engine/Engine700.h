@@ -9,6 +9,7 @@
 #include "engine/Keyboard701.h"
 #include "engine/Lfo700.h"
 #include "engine/Mixer700.h"
+#include "engine/Numeric700.h"
 #include "engine/Noise700.h"
 #include "engine/OutputStage700.h"
 #include "engine/PanMixer700.h"
@@ -172,12 +173,14 @@ private:
     int factor = 1;
     float fo = 96000.0f;
     float invFactor = 0.5f;
+    float lampFade = num700::kLampFade96k; // per oversampled sample
     float reverbIn = 0.0f; // the reverb's send summed over this host sample's sub-samples
     std::vector<float> overL, overR;
 
     Vco700::Controls vcoControls[3];
     RingMod700::Controls ringControls;
     Adsr700::Controls adsrControls[2];
+    Drift700::Controls driftControls;
     FilterControls filterControls[2];
     Vca700 vca[2];
     AmpChain700::Controls ampControls;

@@ -25,7 +25,7 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         jv[kEnvOut[n]][v] = env[n];
     }
 
-    voice.drift.process(settings.drift);
+    voice.drift.process(driftControls, settings.drift);
 
     // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
     const float keyCv = jv[kb_cv1][v];
@@ -59,7 +59,7 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
                                   : 0.0f;
     jv[rm_out][v] = ring;
     if (v == 0)
-        ringLamp = RingMod700::display(ring, ringLamp);
+        ringLamp = RingMod700::display(ring, ringLamp, lampFade);
 
     filtersTick(v, keyCv, env, lfo1Out, white);
 
@@ -74,14 +74,14 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         {
             vcaOut[n] = 0.0f;
             if (v == 0)
-                vca[n].updateLamps(0.0f, 0.0f);
+                vca[n].updateLamps(0.0f, 0.0f, lampFade);
             continue;
         }
         const float signal = vca[n].signal(jv[vcf1_out][v], jv[vcf2_out][v], readVoice(kVcaIn[n], v));
         vcaOut[n] = vca[n].process(signal, vca[n].control(env[0], env[1], readVoice(kVcaCv[n], v)));
         jv[kVcaOut[n]][v] = vcaOut[n];
         if (v == 0)
-            vca[n].updateLamps(signal, vcaOut[n]);
+            vca[n].updateLamps(signal, vcaOut[n], lampFade);
     }
     voice.vca1Out = vcaOut[0];
     voice.vca2Out = vcaOut[1];
@@ -128,8 +128,8 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
             jv[kOut[f]][v] = 0.0f;
             if (v == 0)
             {
-                vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f);
-                vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f);
+                vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
+                vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
             }
             continue;
         }
@@ -149,8 +149,8 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
         jv[kOut[f]][v] = out[f];
         if (v == 0)
         {
-            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], sum);
-            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], out[f]);
+            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], sum, lampFade);
+            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], out[f], lampFade);
         }
     }
 }
@@ -158,12 +158,12 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
 // Voice 0 asleep: its lamps fade as they would with the voice silent.
 void Engine700::restLamps()
 {
-    ringLamp = RingMod700::display(0.0f, ringLamp);
+    ringLamp = RingMod700::display(0.0f, ringLamp, lampFade);
     for (int f = 0; f < 2; ++f)
     {
-        vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f);
-        vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f);
+        vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
+        vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
     }
     for (auto& amp : vca)
-        amp.updateLamps(0.0f, 0.0f);
+        amp.updateLamps(0.0f, 0.0f, lampFade);
 }

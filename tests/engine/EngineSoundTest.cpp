@@ -116,6 +116,29 @@ TEST_F(EngineSound, PolyphonicVoicesAddUp)
     EXPECT_LT(four, 4.5 * one);
 }
 
+// The panel lamps fall back in the same time at every oversampling factor.
+TEST_F(EngineSound, LampsFadeInTheSameTimeAtEveryRate)
+{
+    using L = EngineDisplay700;
+    for (int level : {L::kVcf1Signal, L::kVca1Signal})
+    {
+        double fraction[3] = {};
+        for (int f = 0; f < 3; ++f)
+        {
+            prepare(48000.0, 1 << f);
+            engine->keyboard.noteOn(48, 1.0f);
+            render(seconds(0.3));
+            const float lit = engine->display.level[level];
+            set(pi700::vcf1_lvl1, 0.0f); // the filter's input goes quiet, its lamps fade
+            render(seconds(0.04));
+            fraction[f] = engine->display.level[level] / lit;
+        }
+        for (int f = 1; f < 3; ++f)
+            EXPECT_NEAR(fraction[f], fraction[0], 0.2 * fraction[0]) << "level " << level << ", factor " << (1 << f);
+        EXPECT_LT(fraction[0], 0.3) << level; // faded, not held
+    }
+}
+
 TEST_F(EngineSound, PowerOffSilencesWithinFiftyMillisecondsAndZeroesTheMeters)
 {
     engine->keyboard.noteOn(57, 0.8f);
