@@ -1,8 +1,8 @@
 // Slow pitch drift of one voice: each of its three oscillators wanders a little around its tuning, as
-// the warm-up and temperature of an analogue console make it do. Every 4096 oversampled samples three
-// new targets are drawn from the voice's own random state, and each oscillator's offset glides toward
-// its target with a very slow one-pole (5e-4 per sample, about 2000 samples of time constant). At full
-// drift an offset stays within 6 mV, 7.2 cents.
+// the warm-up and temperature of an analogue console make it do. Once a second three new targets
+// are drawn from the voice's own random state, and each oscillator's offset glides toward its
+// target with a slow one-pole of 0.35 s, so the pitch wanders over seconds, not within a note's
+// vibrato, and at the same pace at every rate. At full drift an offset stays within 6 mV, 7.2 cents.
 #pragma once
 
 #include "engine/Numeric700.h"
@@ -11,9 +11,23 @@
 
 struct Drift700
 {
-    static constexpr int kPeriod = 4096;   // oversampled samples between new targets
-    static constexpr float kDepth = 0.006f; // volts at full drift
-    static constexpr float kGlide = 5e-4f;
+    static constexpr float kPeriodSeconds = 1.0f; // between new targets
+    static constexpr float kGlideSeconds = 0.35f;  // time constant of the glide toward them
+    static constexpr float kDepth = 0.006f;        // volts at full drift
+
+    // The drift's pace at the oversampled rate fo: set once per render, shared by all voices.
+    struct Controls
+    {
+        int period = 96000;
+        float glide = 3e-5f;
+
+        void set(float fo)
+        {
+            const float samples = kPeriodSeconds * fo;
+            period = samples > 1.0f ? static_cast<int>(samples + 0.5f) : 1;
+            glide = num700::onePoleCoef(kGlideSeconds * fo);
+        }
+    };
 
     float offset[3] = {};  // volts, added to the pitch of oscillator k
     float target[3] = {};
@@ -24,15 +38,15 @@ struct Drift700
     void seed(int voice) { randomState = 1792u + 31u * static_cast<std::uint32_t>(voice); }
 
     // Per oversampled sample. drift: the drift setting, 0..1.
-    void process(float drift)
+    void process(const Controls& c, float drift)
     {
-        if (++counter >= kPeriod)
+        if (++counter >= c.period)
         {
             counter = 0;
             for (float& t : target)
                 t = drift * kDepth * num700::randomBipolar(randomState);
         }
         for (int k = 0; k < 3; ++k)
-            offset[k] += (target[k] - offset[k]) * kGlide;
+            offset[k] += (target[k] - offset[k]) * c.glide;
     }
 };

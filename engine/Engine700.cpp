@@ -1,6 +1,7 @@
 // The console's schedule. Per call of render: every knob-derived constant. Per base-rate sample:
 // keyboard, LFO key trigger and sequencer clock. Per oversampled sample: noise, LFOs, S&H,
-// sequencer outputs, pulse shaper, every voice, the mults, then reverb, pan mix and phaser. At
+// sequencer outputs, pulse shaper, every voice, the mults, then reverb (at the host rate), pan mix
+// and phaser. At
 // the end of the call the stereo sum is decimated and passes the output stage.
 #include "engine/Engine700.h"
 
@@ -15,6 +16,7 @@ using namespace jk700;
 Engine700::Engine700()
 {
     std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
+    computePoly();
     for (int i = 0; i < kMaxVoices; ++i)
         voices[i].drift.seed(i);
 }
@@ -24,6 +26,9 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     baseRate = sampleRate > 0.0 ? sampleRate : 48000.0;
     factor = std::max(oversampling, 1);
     fo = static_cast<float>(baseRate * factor);
+    invFactor = 1.0f / static_cast<float>(factor);
+    lampFade = num700::lampFade(fo);
+    driftControls.set(fo);
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.
@@ -39,8 +44,9 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
         d.prepare(factor);
 
     keyboard.prepare(baseRate);
-    reverb.reserve(baseRate * std::max(factor, kMaxOversampling));
-    reverb.prepare(fo);
+    reverb.reserve(baseRate);
+    reverb.prepare(baseRate);
+    reverbIn = 0.0f;
     output.prepare(baseRate);
 
     for (int i = 0; i < kMaxVoices; ++i)
@@ -110,6 +116,7 @@ void Engine700::updateControls()
     mixer.set(p[mix_lvl1], p[mix_lvl2], p[mix_lvl3]);
     pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
     processorVolts = 10.0f * p[vp_level];
+    decideReach();
 
     reverb.updateControls(p);
     pan.updateControls(p);
@@ -182,10 +189,17 @@ void Engine700::sharedSourcesTick()
 
 // Once per oversampled sample, after the voices and mults: reverb, pan mix with the standard
 // oscillator, then the phaser (whose output reaches the mix only through a cable, a sample late).
-void Engine700::outputMixTick(int at)
+// The reverb runs at the host rate: it hears the mean of the sub-samples' sends and its return
+// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold).
+void Engine700::outputMixTick(int at, bool lastSubSample)
 {
     auto& jv = jackValues;
-    jv[rev_out][0] = reverb.process(reverb.input(vca1Sum, vca2Sum, readShared(rev_in)));
+    reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
+    if (lastSubSample)
+    {
+        jv[rev_out][0] = reverb.process(reverbIn * invFactor);
+        reverbIn = 0.0f;
+    }
 
     float left = 0.0f, right = 0.0f;
     pan.process(readShared(pan_in1), readShared(pan_in2), readShared(pan_in3), left, right);
@@ -195,7 +209,8 @@ void Engine700::outputMixTick(int at)
     overL[static_cast<size_t>(at)] = left;
     overR[static_cast<size_t>(at)] = right;
 
-    jv[ps_out][0] = phaser.process(readShared(ps_in1), readShared(ps_in2), readShared(ps_ext));
+    if (reach.phaser)
+        jv[ps_out][0] = phaser.process(readShared(ps_in1), readShared(ps_in2), readShared(ps_ext));
 }
 
 void Engine700::render(float* left, float* right, int n)
@@ -223,6 +238,13 @@ void Engine700::render(float* left, float* right, int n)
             float sum1 = 0.0f, sum2 = 0.0f;
             for (int v = 0; v < active; ++v)
             {
+                if (asleep(v))
+                {
+                    voices[v].vca1Out = voices[v].vca2Out = 0.0f;
+                    if (v == 0)
+                        restLamps();
+                    continue;
+                }
                 voiceTick(v, j == 0, lfo1Out);
                 sum1 += voices[v].vca1Out;
                 sum2 += voices[v].vca2Out;
@@ -230,7 +252,7 @@ void Engine700::render(float* left, float* right, int n)
             vca1Sum = sum1;
             vca2Sum = sum2;
             runMults();
-            outputMixTick(i * factor + j);
+            outputMixTick(i * factor + j, j == factor - 1);
         }
     }
 

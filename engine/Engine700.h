@@ -9,6 +9,7 @@
 #include "engine/Keyboard701.h"
 #include "engine/Lfo700.h"
 #include "engine/Mixer700.h"
+#include "engine/Numeric700.h"
 #include "engine/Noise700.h"
 #include "engine/OutputStage700.h"
 #include "engine/PanMixer700.h"
@@ -64,6 +65,9 @@ public:
     static constexpr int kMaxOversampling = 4;
 
     Engine700();
+    // The resolved inputs point into this engine's own jack values: it is never copied.
+    Engine700(const Engine700&) = delete;
+    Engine700& operator=(const Engine700&) = delete;
 
     void prepare(double sampleRate, int blockSize, int oversampling);
 
@@ -85,6 +89,23 @@ public:
     float readShared(int jack) const;
     void runMults();
 
+    // Which per-voice modules are heard this call (decideReach): the waveforms each oscillator
+    // computes, and whether each module runs at all.
+    struct Reach
+    {
+        unsigned vcoWaves[3] = {Vco700::kAllWaves, Vco700::kAllWaves, Vco700::kAllWaves};
+        bool ring = true, vcf[2] = {true, true}, vca[2] = {true, true};
+        bool amp = true, follower = true, integrator = true, mixer = true;
+        bool voicesSleep = false; // a resting voice may skip its tick
+        bool phaser = true; // a cable leaves the phaser
+    };
+
+    // Off: every module of every active voice runs every sample (the reference the skipping is
+    // checked against).
+    bool skipUnheard = true;
+    const Reach& heard() const { return reach; }
+    bool asleep(int voice) const;
+
     int oversampling() const { return factor; }
     double sampleRate() const { return baseRate; }
     int activeVoices() const { return keyboard.activeVoices(); }
@@ -98,8 +119,8 @@ public:
     std::int16_t routes[kNumJacks];
     float jackValues[kNumJacks][kMaxVoices] = {};
     bool polyOut[kNumJacks] = {};
-    Voice700 voices[kMaxVoices];
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
+    Voice700 voices[kMaxVoices];
 
     // Shared modules.
     Keyboard701 keyboard;
@@ -128,79 +149,68 @@ private:
         int adsr = 0;
     };
 
-    float sourceForVoice(int source, int voice) const;
-    float normalForVoice(int normal, int voice) const;
-    float sourceShared(int source) const;
-    float normalShared(int normal) const;
+    // Where an input's value lives: voice v reads at[v & voiceMask] (mask 7 for a per-voice source,
+    // 0 for a shared one); a shared module sums at[0 .. active-1] when sumVoices is set.
+    struct Input
+    {
+        const float* at = nullptr;
+        int voiceMask = 0;
+        bool sumVoices = false;
+    };
+
     void sanitiseRoutes();
+    void resolveRoutes();
+    void decideReach();
+    bool voicesCanSleep() const;
+    void restLamps();
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
-    void outputMixTick(int at);
+    void outputMixTick(int at, bool lastSubSample);
     void filtersTick(int v, float keyCv, const float* env, float lfo1, float white);
     void publishDisplay();
 
     double baseRate = 48000.0;
     int factor = 1;
     float fo = 96000.0f;
+    float invFactor = 0.5f;
+    float lampFade = num700::kLampFade96k; // per oversampled sample
+    float reverbIn = 0.0f; // the reverb's send summed over this host sample's sub-samples
     std::vector<float> overL, overR;
 
     Vco700::Controls vcoControls[3];
     RingMod700::Controls ringControls;
     Adsr700::Controls adsrControls[2];
+    Drift700::Controls driftControls;
     FilterControls filterControls[2];
     Vca700 vca[2];
     AmpChain700::Controls ampControls;
     Mixer700 mixer;
     float processorVolts = 0.0f;
+    Input inputs[kNumJacks];
+    Reach reach;
+    bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
+    bool multFed[2] = {};             // some cable goes into the mult
+    float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };
 
-// The reading rules run for every input of every voice at the oversampled rate: inline.
-inline float Engine700::sourceForVoice(int s, int voice) const
+// The reading rules run for every input of every voice at the oversampled rate, so they are
+// resolved when the cables change (resolveRoutes) and a read is one load.
+inline float Engine700::readVoice(int jack, int voice) const
 {
-    return jk700::jacks[s].voice ? jackValues[s][voice] : jackValues[s][0];
-}
-
-inline float Engine700::normalForVoice(int normal, int voice) const
-{
-    if (normal == jk700::kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == jk700::kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceForVoice(normal, voice) : 0.0f;
+    const Input& in = inputs[jack];
+    return in.at[voice & in.voiceMask];
 }
 
 // A shared module hears a polyphonic source as the sum of its active voices, anything else as
 // voice 0.
-inline float Engine700::sourceShared(int s) const
-{
-    if (jk700::jacks[s].voice && polyOut[s])
-    {
-        float sum = 0.0f;
-        for (int v = 0, n = activeVoices(); v < n; ++v)
-            sum += jackValues[s][v];
-        return sum;
-    }
-    return jackValues[s][0];
-}
-
-inline float Engine700::normalShared(int normal) const
-{
-    if (normal == jk700::kNormalVca1Sum)
-        return vca1Sum;
-    if (normal == jk700::kNormalVca2Sum)
-        return vca2Sum;
-    return normal >= 0 ? sourceShared(normal) : 0.0f;
-}
-
-inline float Engine700::readVoice(int jack, int voice) const
-{
-    const int s = routes[jack];
-    return s < 0 ? normalForVoice(jk700::jacks[jack].normal, voice) : sourceForVoice(s, voice);
-}
-
 inline float Engine700::readShared(int jack) const
 {
-    const int s = routes[jack];
-    return s < 0 ? normalShared(jk700::jacks[jack].normal) : sourceShared(s);
+    const Input& in = inputs[jack];
+    if (!in.sumVoices)
+        return in.at[0];
+    float sum = 0.0f;
+    for (int v = 0, n = activeVoices(); v < n; ++v)
+        sum += in.at[v];
+    return sum;
 }

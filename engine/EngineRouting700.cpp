@@ -72,23 +72,59 @@ void Engine700::computePoly()
                 polyOut[j] = poly;
         }
     }
+    resolveRoutes();
+}
+
+// Each input once: its cable's source, or its normal, or silence. A mult jack whose cable comes
+// from itself adds nothing to the mult.
+void Engine700::resolveRoutes()
+{
+    std::fill(std::begin(routedFrom), std::end(routedFrom), false);
+    for (int j = 0; j < kNumJacks; ++j)
+    {
+        const int s = routes[j];
+        if (s >= 0)
+            routedFrom[s] = true;
+        const int from = s >= 0 ? (s == j ? -1 : s) : jacks[j].normal;
+        Input& in = inputs[j];
+        if (from == kNormalVca1Sum || from == kNormalVca2Sum)
+            in = {from == kNormalVca1Sum ? &vca1Sum : &vca2Sum, 0, false};
+        else if (from < 0)
+            in = {silence, 0, false};
+        else
+            in = {jackValues[from], jacks[from].voice ? kMaxVoices - 1 : 0, jacks[from].voice && polyOut[from]};
+    }
+
+    // A mult with no cable into it carries 0 V on all five jacks and is not run.
+    for (int m = 0; m < 2; ++m)
+    {
+        const int base = m == 0 ? mult1_1 : mult2_1;
+        bool fed = false;
+        for (int j = base; j < base + 5; ++j)
+            fed = fed || (routes[j] >= 0 && routes[j] != j);
+        multFed[m] = fed;
+        if (!fed)
+            for (int j = base; j < base + 5; ++j)
+                std::fill(std::begin(jackValues[j]), std::end(jackValues[j]), 0.0f);
+    }
 }
 
 void Engine700::runMults()
 {
     const int active = activeVoices();
-    for (int base : {int(mult1_1), int(mult2_1)})
+    for (int m = 0; m < 2; ++m)
+    {
+        if (!multFed[m])
+            continue;
+        const int base = m == 0 ? mult1_1 : mult2_1;
         for (int v = 0; v < active; ++v)
         {
             float sum = 0.0f;
             for (int j = base; j < base + 5; ++j)
-            {
-                const int s = routes[j];
-                if (s >= 0 && s != j)
-                    sum += sourceForVoice(s, v);
-            }
+                sum += readVoice(j, v);
             sum = num700::finiteOr0(sum);
             for (int j = base; j < base + 5; ++j)
                 jackValues[j][v] = sum;
         }
+    }
 }

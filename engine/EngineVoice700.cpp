@@ -25,7 +25,7 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         jv[kEnvOut[n]][v] = env[n];
     }
 
-    voice.drift.process(settings.drift);
+    voice.drift.process(driftControls, settings.drift);
 
     // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
     const float keyCv = jv[kb_cv1][v];
@@ -42,8 +42,11 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         const auto& c = vcoControls[k];
         const float pitch = c.pitch(keyCv, voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
         const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
+        const unsigned waves = reach.vcoWaves[k];
+        if (waves == 0)
+            continue;
         const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
-        osc.process(c, pitch, pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, fo);
+        osc.process(c, pitch, pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, fo, waves);
         jv[kOut[k]][v] = osc.sine;
         jv[kOut[k] + 1][v] = osc.tri;
         jv[kOut[k] + 2][v] = osc.saw;
@@ -51,11 +54,12 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     }
 
     const float white = noise.white;
-    const float ring = voice.ring.process(ringControls, voice.osc[0].selected, voice.osc[1].selected,
-                                          voice.osc[2].selected, white, readVoice(rm_x, v), readVoice(rm_y, v));
+    const float ring = reach.ring ? voice.ring.process(ringControls, voice.osc[0].selected, voice.osc[1].selected,
+                                                       voice.osc[2].selected, white, readVoice(rm_x, v), readVoice(rm_y, v))
+                                  : 0.0f;
     jv[rm_out][v] = ring;
     if (v == 0)
-        ringLamp = RingMod700::display(ring, ringLamp);
+        ringLamp = RingMod700::display(ring, ringLamp, lampFade);
 
     filtersTick(v, keyCv, env, lfo1Out, white);
 
@@ -66,21 +70,41 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     float vcaOut[2];
     for (int n = 0; n < 2; ++n)
     {
+        if (!reach.vca[n])
+        {
+            vcaOut[n] = 0.0f;
+            if (v == 0)
+                vca[n].updateLamps(0.0f, 0.0f, lampFade);
+            continue;
+        }
         const float signal = vca[n].signal(jv[vcf1_out][v], jv[vcf2_out][v], readVoice(kVcaIn[n], v));
         vcaOut[n] = vca[n].process(signal, vca[n].control(env[0], env[1], readVoice(kVcaCv[n], v)));
         jv[kVcaOut[n]][v] = vcaOut[n];
         if (v == 0)
-            vca[n].updateLamps(signal, vcaOut[n]);
+            vca[n].updateLamps(signal, vcaOut[n], lampFade);
     }
     voice.vca1Out = vcaOut[0];
     voice.vca2Out = vcaOut[1];
 
-    jv[amp_out][v] = AmpChain700::amp(ampControls, readVoice(amp_in, v));
-    jv[ef_out][v] = voice.chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
-    jv[int_out][v] = voice.chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
+    if (reach.amp)
+        jv[amp_out][v] = AmpChain700::amp(ampControls, readVoice(amp_in, v));
+    if (reach.follower)
+        jv[ef_out][v] = voice.chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
+    if (reach.integrator)
+        jv[int_out][v] = voice.chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
     if (v == 0)
-        followerLamp = AmpChain700::followerLamp(jv[ef_out][0]);
-    mixer.process(readVoice(mix_in1, v), readVoice(mix_in2, v), readVoice(mix_in3, v), jv[mix_out][v], jv[mix_inv][v]);
+        followerLamp = reach.follower ? AmpChain700::followerLamp(jv[ef_out][0]) : 0.0f;
+    if (reach.mixer)
+        mixer.process(readVoice(mix_in1, v), readVoice(mix_in2, v), readVoice(mix_in3, v), jv[mix_out][v], jv[mix_inv][v]);
+}
+
+// A resting voice (both envelopes at rest, no key, no manual gate) sleeps where decideReach allows
+// it: its VCAs would give 0 V. The envelopes wake it the sample its key returns.
+bool Engine700::asleep(int v) const
+{
+    const Voice700& voice = voices[v];
+    return reach.voicesSleep && voice.adsr[0].stage == adsr700::kIdle && voice.adsr[1].stage == adsr700::kIdle
+        && !keyboard.slots[v].gate && !settings.manualGate;
 }
 
 // VCF1 (the 703E ladder or the 703A state-variable filter) and VCF2 (always state-variable), each
@@ -99,6 +123,16 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
     float out[2];
     for (int f = 0; f < 2; ++f)
     {
+        if (!reach.vcf[f])
+        {
+            jv[kOut[f]][v] = 0.0f;
+            if (v == 0)
+            {
+                vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
+                vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
+            }
+            continue;
+        }
         const auto& c = filterControls[f];
         const float sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2]
                         + fourth[f] * c.level[3] + readVoice(kIn[f], v) * c.level[4] + 2e-4f * white;
@@ -115,8 +149,21 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
         jv[kOut[f]][v] = out[f];
         if (v == 0)
         {
-            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], sum);
-            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], out[f]);
+            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], sum, lampFade);
+            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], out[f], lampFade);
         }
     }
+}
+
+// Voice 0 asleep: its lamps fade as they would with the voice silent.
+void Engine700::restLamps()
+{
+    ringLamp = RingMod700::display(0.0f, ringLamp, lampFade);
+    for (int f = 0; f < 2; ++f)
+    {
+        vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
+        vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
+    }
+    for (auto& amp : vca)
+        amp.updateLamps(0.0f, 0.0f, lampFade);
 }

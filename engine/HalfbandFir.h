@@ -33,6 +33,7 @@ public:
     {
         const int n = maxTaps < 0 ? 1 : (maxTaps | 1);
         taps.reserve(static_cast<size_t>(n));
+        pairTaps.reserve(static_cast<size_t>(n / 4 + 1));
         history.reserve(2 * static_cast<size_t>(n));
     }
 
@@ -45,6 +46,7 @@ public:
         if (numTaps < 0)
         {
             taps.clear();
+            pairTaps.clear();
             history.clear();
             tapCount = 0;
             position = 0;
@@ -65,6 +67,12 @@ public:
             const double w = besselI0(beta * std::sqrt(t > 0.0 ? t : 0.0)) / norm;
             taps[static_cast<size_t>(i)] = static_cast<float>(w * h);
         }
+        // The taps that matter: the centre, and the ones an odd distance from it, taken in
+        // mirrored pairs (for c odd, both i = m - c and i = m + c are non-zero and equal).
+        pairTaps.clear();
+        for (int i = (m % 2 == 0 ? 1 : 0); i < m; i += 2)
+            pairTaps.push_back(taps[static_cast<size_t>(i)]);
+        centreTap = taps[static_cast<size_t>(m)];
         history.assign(2 * static_cast<size_t>(n), 0.0f);
         tapCount = n;
         position = 0;
@@ -81,7 +89,8 @@ public:
     // output, or added to what output holds when Accumulate is set. Each output is taken right
     // after an even input, before the odd one that follows it. Every input is stored twice, tap
     // count apart, so the newest tap-count samples always lie in one contiguous window and the
-    // dot product needs no wrap-around; the zero taps are multiplied like the others.
+    // dot product needs no wrap-around. Only the non-zero taps are used, each mirrored pair once:
+    // a quarter of the multiplications of the plain convolution.
     template <bool Accumulate>
     void decimate(const float* input, float* output, int outputs)
     {
@@ -94,7 +103,11 @@ public:
                     output[j] = 0.0f;
             return;
         }
-        const float* h = taps.data();
+        const float* pair = pairTaps.data();
+        const int pairs = static_cast<int>(pairTaps.size());
+        const int middle = n / 2;
+        const int first = middle % 2 == 0 ? 1 : 0;
+        const float centre = centreTap;
         float* hist = history.data();
         int pos = position;
         for (int j = 0; j < outputs; ++j)
@@ -105,9 +118,9 @@ public:
             hist[p - 1 + n] = even;
 
             const float* window = hist + (p - 1);
-            float y = 0.0f;
-            for (int k = 0; k < n; ++k)
-                y += h[k] * window[k];
+            float y = centre * window[middle];
+            for (int k = 0; k < pairs; ++k)
+                y += pair[k] * (window[first + 2 * k] + window[n - 1 - first - 2 * k]);
 
             const int q = p == 1 ? n : p - 1;
             const float odd = input[2 * j + 1];
@@ -124,6 +137,8 @@ public:
     }
 
     std::vector<float> taps;    // impulse response, tapCount coefficients
+    std::vector<float> pairTaps; // the non-zero taps before the centre, one per mirrored pair
+    float centreTap = 0.0f;
     std::vector<float> history; // 2 x tapCount input samples, each written twice
     int tapCount = 0;
     int position = 0;           // write position, counts down; 0: the next write wraps to tapCount

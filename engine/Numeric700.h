@@ -94,6 +94,18 @@ inline float randomBipolar(std::uint32_t& state)
     return static_cast<float>(static_cast<std::int32_t>(xorshift32(state))) * 4.656612873077393e-10f;
 }
 
+// A panel lamp: it jumps to a new peak at once and otherwise fades by `fade` per sample.
+inline float peakHold(float previous, float now, float fade)
+{
+    const float held = previous * fade;
+    return now > held ? now : held;
+}
+
+// The lamps fade with a time constant of 20.8 ms at every rate (0.9995 per sample at 96 kHz).
+constexpr float kLampSeconds = 0.0208333f;
+constexpr float kLampFade96k = 0.9995f;
+inline float lampFade(float rate) { return exp(-1.0f / (kLampSeconds * rate)); }
+
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 // A cable that carries NaN or infinity carries 0 V instead: feedback patches stay safe.

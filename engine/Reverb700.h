@@ -2,7 +2,10 @@
 // through fourteen first-order all-passes (which smear every echo into the chirp of a spring), a
 // 3800 Hz low-pass, a 90 Hz high-pass and a 12 V saturation, with 0.76 of the return fed back. The
 // tanks are fed together from the two VCAs and the reverb input and summed into one mono return.
-// Runs once per oversampled sample; prepare() sizes the delay lines for the oversampled rate.
+// The engine runs it once per host-rate sample; prepare() sizes the delay lines for that rate. The
+// chirp of a spring is the all-passes' delay spread, which a first-order all-pass gives in samples:
+// at rates of 88.2 kHz and up each all-pass looks back two (four from 176.4 kHz) samples instead
+// of one, so the spread, like the echoes, stays the same in milliseconds.
 #pragma once
 
 #include "engine/Numeric700.h"
@@ -15,6 +18,7 @@ class Reverb700
 {
 public:
     static constexpr int kAllPasses = 14;
+    static constexpr int kMaxSpread = 4; // samples of look-back per all-pass, at 176.4 kHz and up
 
     struct Tank
     {
@@ -22,8 +26,8 @@ public:
         int length = 1;
         int index = 0;
         float a = 0.0f;           // all-pass coefficient
-        float apX[kAllPasses] = {};
-        float apY[kAllPasses] = {};
+        float apX[kAllPasses][kMaxSpread] = {};
+        float apY[kAllPasses][kMaxSpread] = {};
         float lp = 0.0f;
         float hp = 0.0f;
         float prevLp = 0.0f;
@@ -41,6 +45,8 @@ public:
     // allocates; a line that already has the capacity keeps it.
     void prepare(double fo)
     {
+        spread = fo >= 176400.0 ? 4 : (fo >= 88200.0 ? 2 : 1);
+        tap = 0;
         setupTank(tank1, static_cast<int>(0.0383 * fo), 0.62f);
         setupTank(tank2, static_cast<int>(0.0461 * fo), 0.58f);
         lpCoef = static_cast<float>(1.0 - std::exp(-23876.105 / fo)); // 3800 Hz
@@ -66,10 +72,15 @@ public:
     float process(float in)
     {
         in = num700::finiteOr0(in);
-        return num700::finiteOr0(0.9f * (runTank(tank1, in) + runTank(tank2, in)));
+        const float out = num700::finiteOr0(0.9f * (runTank(tank1, in) + runTank(tank2, in)));
+        if (++tap >= spread)
+            tap = 0;
+        return out;
     }
 
     Tank tank1, tank2;
+    int spread = 1; // all-pass look-back in samples
+    int tap = 0;    // which of the look-back samples is this sample's
     float lpCoef = 0.0f, hpCoef = 0.0f;
     float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
 
@@ -86,7 +97,8 @@ private:
     static void clearFilters(Tank& t)
     {
         for (int k = 0; k < kAllPasses; ++k)
-            t.apX[k] = t.apY[k] = 0.0f;
+            for (int i = 0; i < kMaxSpread; ++i)
+                t.apX[k][i] = t.apY[k][i] = 0.0f;
         t.lp = t.hp = t.prevLp = 0.0f;
     }
 
@@ -94,11 +106,12 @@ private:
     {
         const float a = t.a;
         float x = in + 0.76f * t.delay[static_cast<size_t>(t.index)];
+        const int i = tap;
         for (int k = 0; k < kAllPasses; ++k)
         {
-            const float y = a * t.apY[k] + t.apX[k] - a * x;
-            t.apX[k] = x;
-            t.apY[k] = y;
+            const float y = a * t.apY[k][i] + t.apX[k][i] - a * x;
+            t.apX[k][i] = x;
+            t.apY[k][i] = y;
             x = y;
         }
         t.lp += (x - t.lp) * lpCoef;

@@ -69,10 +69,8 @@ struct RingMod700
     }
 
     // The panel's ring modulator light (voice 0): follows peaks at once and falls back slowly.
-    static float display(float out, float previous)
+    static float display(float out, float previous, float fade = num700::kLampFade96k)
     {
-        const float a = (out < 0.0f ? -out : out) * 0.2f;
-        const float b = previous * 0.9995f;
-        return a > b ? a : b;
+        return num700::peakHold(previous, (out < 0.0f ? -out : out) * 0.2f, fade);
     }
 };

@@ -56,14 +56,10 @@ public:
 
     // Voice 0 only, after process: the overload lamp lights while the input passes 6.5 V, the
     // signal lamp shows a quarter of the output; both are peak-held with a slow fade.
-    void updateLamps(float signalVolts, float outVolts)
+    void updateLamps(float signalVolts, float outVolts, float fade = num700::kLampFade96k)
     {
-        const float hit = std::fabs(signalVolts) > 6.5f ? 1.0f : 0.0f;
-        const float heldOverload = overload * 0.9995f;
-        overload = hit > heldOverload ? hit : heldOverload;
-        const float now = std::fabs(outVolts) * 0.25f;
-        const float heldSignal = signalLamp * 0.9995f;
-        signalLamp = now > heldSignal ? now : heldSignal;
+        overload = num700::peakHold(overload, std::fabs(signalVolts) > 6.5f ? 1.0f : 0.0f, fade);
+        signalLamp = num700::peakHold(signalLamp, std::fabs(outVolts) * 0.25f, fade);
     }
 
     float overload = 0.0f;

@@ -17,19 +17,15 @@ inline float baseCutoff(float knob) { return 4.321928f + num700::kLog2_1500 * kn
 inline float cutoffHz(float log2Hz) { return num700::exp2(num700::clampf(log2Hz, 2.0f, 15.2f)); }
 
 // The overload lamp lights fully while the input sum passes 6.5 V and fades over a few thousand
-// samples after it.
-inline float overloadLamp(float previous, float inputSum)
+// samples after it (`fade` per sample, num700::lampFade).
+inline float overloadLamp(float previous, float inputSum, float fade = num700::kLampFade96k)
 {
-    const float hit = std::fabs(inputSum) > 6.5f ? 1.0f : 0.0f;
-    const float held = previous * 0.9995f;
-    return hit > held ? hit : held;
+    return num700::peakHold(previous, std::fabs(inputSum) > 6.5f ? 1.0f : 0.0f, fade);
 }
 
 // The signal lamp: a quarter of the output's size, peak-held with the same fade.
-inline float signalLamp(float previous, float output)
+inline float signalLamp(float previous, float output, float fade = num700::kLampFade96k)
 {
-    const float now = std::fabs(output) * 0.25f;
-    const float held = previous * 0.9995f;
-    return now > held ? now : held;
+    return num700::peakHold(previous, std::fabs(output) * 0.25f, fade);
 }
 } // namespace vcf700

@@ -110,10 +110,17 @@ struct Vco700
         phase = p - std::floor(p);
     }
 
+    // Bit of each waveform in the mask of waveforms to compute.
+    static constexpr unsigned wave(int w) { return 1u << w; }
+    static constexpr unsigned kAllWaves = 15u;
+
     // Per oversampled sample. pitchVolts: the summed pitch (Controls::pitch); pwmVolts: the PWM input
     // (VCO1; ignored where the amount is 0); syncVolts and syncPatched: the sync input and whether a
-    // cable is in it (VCO2, VCO3; pass false for VCO1); fo: the oversampled rate. Returns `selected`.
-    float process(const Controls& c, float pitchVolts, float pwmVolts, float syncVolts, bool syncPatched, float fo)
+    // cable is in it (VCO2, VCO3; pass false for VCO1); fo: the oversampled rate; waves: the
+    // waveforms someone listens to (the selected one must be among them), the others keep their
+    // last values. Returns `selected`.
+    float process(const Controls& c, float pitchVolts, float pwmVolts, float syncVolts, bool syncPatched, float fo,
+                  unsigned waves = kAllWaves)
     {
         // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
         const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
@@ -159,24 +166,33 @@ struct Vco700
         const float t = static_cast<float>(p);
 
         // Sawtooth: the wrap is a drop of 1, a strong-sync cut a drop of syncAmp.
-        const float a = (t < d && syncAmp > 0.0f) ? syncAmp : 1.0f;
-        saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
+        if (waves & wave(kSawtooth))
+        {
+            const float a = (t < d && syncAmp > 0.0f) ? syncAmp : 1.0f;
+            saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
+        }
         if (t >= d && !synced)
             syncAmp = 0.0f;
 
         // Pulse: rises at phase 0, falls at w.
-        float tw = t - w;
-        if (tw < 0.0f)
-            tw += 1.0f;
-        pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
+        if (waves & wave(kPulse))
+        {
+            float tw = t - w;
+            if (tw < 0.0f)
+                tw += 1.0f;
+            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
+        }
 
         // Triangle: corners at 0 (lowest) and 0.5 (highest), rounded by the integrated step.
-        float th = t + 0.5f;
-        if (th >= 1.0f)
-            th -= 1.0f;
-        const float cr = num700::tri(t) + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
-        tri = 5.0f * cr;
-        sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
+        if (waves & (wave(kTriangle) | wave(kSine)))
+        {
+            float th = t + 0.5f;
+            if (th >= 1.0f)
+                th -= 1.0f;
+            const float cr = num700::tri(t) + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
+            tri = 5.0f * cr;
+            sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
+        }
 
         switch (c.wave)
         {

@@ -59,6 +59,7 @@ TEST_P(Tuning, Vco1PlaysTheExpectedFrequency)
     set(pi700::vco1_keycv, c.keyCv);
     set(pi700::vco1_pitch, c.pitch);
     set(pi700::vco1_fine, c.fine);
+    patch(vco1_sine, mult1_1); // a cable in the jack, so the oscillator computes it
     engine->keyboard.noteOn(c.note, 1.0f);
 
     const int n = seconds(c.hz < 20.0 ? 8.0 : 3.0);
@@ -113,6 +114,29 @@ TEST_F(EngineSound, PolyphonicVoicesAddUp)
     const double four = levelOf(4);
     EXPECT_GT(four, 1.5 * one) << "four unrelated pitches sum to about twice the level";
     EXPECT_LT(four, 4.5 * one);
+}
+
+// The panel lamps fall back in the same time at every oversampling factor.
+TEST_F(EngineSound, LampsFadeInTheSameTimeAtEveryRate)
+{
+    using L = EngineDisplay700;
+    for (int level : {L::kVcf1Signal, L::kVca1Signal})
+    {
+        double fraction[3] = {};
+        for (int f = 0; f < 3; ++f)
+        {
+            prepare(48000.0, 1 << f);
+            engine->keyboard.noteOn(48, 1.0f);
+            render(seconds(0.3));
+            const float lit = engine->display.level[level];
+            set(pi700::vcf1_lvl1, 0.0f); // the filter's input goes quiet, its lamps fade
+            render(seconds(0.04));
+            fraction[f] = engine->display.level[level] / lit;
+        }
+        for (int f = 1; f < 3; ++f)
+            EXPECT_NEAR(fraction[f], fraction[0], 0.2 * fraction[0]) << "level " << level << ", factor " << (1 << f);
+        EXPECT_LT(fraction[0], 0.3) << level; // faded, not held
+    }
 }
 
 TEST_F(EngineSound, PowerOffSilencesWithinFiftyMillisecondsAndZeroesTheMeters)

@@ -74,8 +74,8 @@ TEST_P(ReverbEchoes, ArriveAfterTheTankDelays)
     EXPECT_NEAR(t2, 46.1, 1e3 / fo + 1e-9);
 
     // In the mono return each echo is a burst far louder than the decaying chirp before it. The
-    // all-passes delay its low end by a fixed number of samples (about 120 over the two passes),
-    // so it peaks 0.6 ms after its arrival at 192 kHz and 2.4 ms after at 48 kHz.
+    // all-passes delay its low end by about 2.4 ms (120 samples at 48 kHz) at every rate: the
+    // spring's chirp does not shrink as the rate rises.
     Reverb700 r;
     r.prepare(fo);
     const auto h = impulseResponse(r, 0.06, fo);
@@ -91,7 +91,8 @@ TEST_P(ReverbEchoes, ArriveAfterTheTankDelays)
                     10.0 * std::log10(after / before), peakMs);
         EXPECT_GT(after, 100.0 * before) << echo;
         EXPECT_GE(peakMs, echo - 0.05) << echo;
-        EXPECT_LE(peakMs, echo + 0.2 + 120.0 * 1e3 / fo) << echo;
+        EXPECT_LE(peakMs, echo + 0.2 + 120.0 * 1e3 / 48000.0) << echo;
+        EXPECT_GE(peakMs, echo + 0.5 * 120.0 * 1e3 / 48000.0) << echo; // the chirp is still there
     }
 }
 

@@ -559,19 +559,21 @@ TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
     Drift700 a, b;
     a.seed(0);
     b.seed(1);
-    const int n = 4096 * 60;
+    Drift700::Controls c;
+    c.set(96000.0f);
+    const int n = c.period * 60;
     float maxA[3] = {}, maxStep = 0.0f, maxApart = 0.0f;
     int retargets = 0;
     for (int i = 1; i <= n; ++i)
     {
         const float before[3] = {a.target[0], a.target[1], a.target[2]};
         const float prev = a.offset[0];
-        a.process(1.0f);
-        b.process(1.0f);
+        a.process(c, 1.0f);
+        b.process(c, 1.0f);
         if (a.target[0] != before[0] || a.target[1] != before[1] || a.target[2] != before[2])
         {
             ++retargets;
-            EXPECT_EQ(i % Drift700::kPeriod, 0) << "new targets at sample " << i;
+            EXPECT_EQ(i % c.period, 0) << "new targets at sample " << i;
         }
         maxStep = std::max(maxStep, std::fabs(a.offset[0] - prev));
         for (int k = 0; k < 3; ++k)
@@ -582,7 +584,7 @@ TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
     }
     std::printf("  drift: widest %.2f / %.2f / %.2f cents, voices up to %.2f cents apart, %d retargets\n",
                 1200 * maxA[0], 1200 * maxA[1], 1200 * maxA[2], 1200 * maxApart, retargets);
-    EXPECT_EQ(retargets, n / Drift700::kPeriod);
+    EXPECT_EQ(retargets, n / c.period);
     for (float m : maxA)
     {
         EXPECT_LE(1200.0f * m, 7.2f);
@@ -592,12 +594,53 @@ TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
     EXPECT_LT(1200.0f * maxStep, 0.01f); // a slow glide, never a step
 }
 
+// Oscillator 0's offset of voice 3 at full drift, read every millisecond for `seconds`.
+std::vector<float> wander(float fo, double seconds)
+{
+    Drift700 d;
+    d.seed(3);
+    Drift700::Controls c;
+    c.set(fo);
+    const int perMs = static_cast<int>(fo / 1000.0f);
+    std::vector<float> ms;
+    for (int i = 0; i < static_cast<int>(seconds * 1000.0); ++i)
+    {
+        for (int n = 0; n < perMs; ++n)
+            d.process(c, 1.0f);
+        ms.push_back(d.offset[0]);
+    }
+    return ms;
+}
+
+TEST(Drift, WandersSlowlyWithinItsDepthAtTheSamePaceAtEveryRate)
+{
+    const auto reference = wander(48000.0f, 12.0);
+    float largest = 0.0f;
+    for (float x : reference)
+        largest = std::max(largest, std::fabs(x));
+    EXPECT_LE(largest, Drift700::kDepth);
+    EXPECT_GT(largest, 0.3f * Drift700::kDepth); // it does wander
+
+    // Slow: within any 50 ms the offset moves by little of its range (a wobble would not).
+    for (size_t i = 50; i < reference.size(); ++i)
+        ASSERT_LT(std::fabs(reference[i] - reference[i - 50]), 0.25f * Drift700::kDepth) << i << " ms";
+
+    for (float fo : {96000.0f, 192000.0f, 384000.0f})
+    {
+        const auto other = wander(fo, 12.0);
+        for (size_t i = 0; i < reference.size(); i += 100)
+            EXPECT_NEAR(other[i], reference[i], 0.03f * Drift700::kDepth) << fo << " Hz, " << i << " ms";
+    }
+}
+
 TEST(Drift, NoDriftKeepsThePitch)
 {
     Drift700 d;
     d.seed(3);
-    for (int i = 0; i < 4096 * 10; ++i)
-        d.process(0.0f);
+    Drift700::Controls c;
+    c.set(48000.0f);
+    for (int i = 0; i < c.period * 10; ++i)
+        d.process(c, 0.0f);
     for (float o : d.offset)
         EXPECT_EQ(o, 0.0f);
 }

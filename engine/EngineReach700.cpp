@@ -1,0 +1,99 @@
+// Work only where it is heard. Once per call of render, from the cables and the level knobs, the
+// engine decides which per-voice modules can reach anything: an oscillator computes only the
+// waveforms that are selected into a mix it feeds or patched out, and a filter, VCA, the ring
+// modulator, the amplifier chain or the mixer whose output nobody reads is not run at all. A
+// module left out contributes nothing (its level knobs are at zero and no cable leaves it), so the
+// sound is the same bit for bit. A voice whose envelopes rest and whose VCAs are shut sleeps until
+// its key comes back: its VCAs give exactly 0 V then, which is what it would have given awake.
+#include "engine/Engine700.h"
+
+using namespace jk700;
+
+void Engine700::decideReach()
+{
+    using namespace pi700;
+    const float* p = params;
+    Reach& r = reach;
+    if (!skipUnheard)
+    {
+        r = Reach{};
+        return;
+    }
+
+    // A VCA sum is heard through the pan and phaser normals and the reverb send.
+    static constexpr int kPanIn[2] = {pan_in1, pan_in2}, kPanLvl[2] = {pan_lvl1, pan_lvl2};
+    static constexpr int kPsIn[2] = {ps_in1, ps_in2}, kPsLvl[2] = {ps_lvl1, ps_lvl2};
+    static constexpr int kRevLvl[2] = {rev_lvl1, rev_lvl2};
+    static constexpr int kVcaOut[2] = {vca1_out, vca2_out};
+    for (int n = 0; n < 2; ++n)
+        r.vca[n] = routedFrom[kVcaOut[n]] || p[kRevLvl[n]] != 0.0f
+                || (routes[kPanIn[n]] < 0 && p[kPanLvl[n]] != 0.0f)
+                || (routedFrom[ps_out] && routes[kPsIn[n]] < 0 && p[kPsLvl[n]] != 0.0f);
+
+    // VCAn's first two inputs are VCF1 and VCF2.
+    static constexpr int kVcaLvl[2][2] = {{vca1_lvl1, vca2_lvl1}, {vca1_lvl2, vca2_lvl2}};
+    static constexpr int kVcfOut[2] = {vcf1_out, vcf2_out};
+    for (int f = 0; f < 2; ++f)
+        r.vcf[f] = routedFrom[kVcfOut[f]] || (r.vca[0] && p[kVcaLvl[f][0]] != 0.0f)
+                || (r.vca[1] && p[kVcaLvl[f][1]] != 0.0f);
+
+    r.ring = routedFrom[rm_out] || (r.vcf[1] && p[vcf2_lvl4] != 0.0f);
+
+    static constexpr int kVcfLvl[2][3] = {{vcf1_lvl1, vcf1_lvl2, vcf1_lvl3}, {vcf2_lvl1, vcf2_lvl2, vcf2_lvl3}};
+    static constexpr int kFirstOut[3] = {vco1_sine, vco2_sine, vco3_sine};
+    for (int k = 0; k < 3; ++k)
+    {
+        unsigned waves = 0;
+        for (int w = 0; w < 4; ++w)
+            if (routedFrom[kFirstOut[k] + w])
+                waves |= Vco700::wave(w);
+        const bool intoRing = r.ring && (ringControls.x == k || (k < 2 && ringControls.y == k));
+        const bool intoFilter = (r.vcf[0] && p[kVcfLvl[0][k]] != 0.0f) || (r.vcf[1] && p[kVcfLvl[1][k]] != 0.0f);
+        if (intoRing || intoFilter)
+            waves |= Vco700::wave(vcoControls[k].wave);
+        r.vcoWaves[k] = waves;
+    }
+
+    // The utility chain: an unpatched follower listens to the amp, an unpatched integrator to the
+    // follower.
+    r.integrator = routedFrom[int_out];
+    r.follower = routedFrom[ef_out] || (r.integrator && routes[int_in] < 0);
+    r.amp = routedFrom[amp_out] || (r.follower && routes[ef_in] < 0);
+    r.mixer = routedFrom[mix_out] || routedFrom[mix_inv];
+
+    r.voicesSleep = voicesCanSleep();
+
+    // The phaser is heard only through its output jack.
+    r.phaser = routedFrom[ps_out];
+}
+
+// A resting voice may sleep when nothing it makes is heard except through its VCAs (and its
+// envelopes, which rest at 0 V): each VCA must shut at 0 V of envelope, so no gain knob and no
+// control cable; no envelope may wait for a gate cable; and no other output of the voice's modules
+// may leave the voice, except into the inputs of the voice's own modules.
+bool Engine700::voicesCanSleep() const
+{
+    using namespace pi700;
+    const float* p = params;
+    if (p[vca1_gain] != 0.0f || p[vca2_gain] != 0.0f)
+        return false;
+    for (int cv : {int(vca1_cv), int(vca2_cv)})
+        if (routes[cv] >= 0)
+            return false;
+    static constexpr int kGateIn[2] = {adsr1_gate, adsr2_gate};
+    for (int n = 0; n < 2; ++n)
+        if (adsrControls[n].mode == adsr700::kExtGate && routes[kGateIn[n]] >= 0)
+            return false;
+
+    auto restsAtZero = [](int j) { return j == adsr1_out || j == adsr2_out || j == vca1_out || j == vca2_out; };
+    auto madeInVoice = [](int j) { return j < noise_white || (j >= rm_out && j <= vca2_out) || (j >= amp_in && j <= mix_out); };
+    for (int dst = 0; dst < kNumJacks; ++dst)
+    {
+        const int src = routes[dst];
+        if (src < 0 || !madeInVoice(src) || jacks[src].kind != kOutput || restsAtZero(src))
+            continue;
+        if (!(jacks[dst].voice && jacks[dst].kind == kInput))
+            return false;
+    }
+    return true;
+}

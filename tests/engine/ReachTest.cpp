@@ -1,0 +1,164 @@
+// The engine computes only what is heard: unheard waveforms, modules and resting voices are left
+// out. Checked against the same engine with everything running: the sound must be identical bit
+// for bit while nothing left out is heard, and a sleeping voice must wake without a click.
+#include "EngineFixture.h"
+
+#include <random>
+
+using namespace jk700;
+
+namespace
+{
+// One engine of a pair: the one that skips, or the reference that runs everything.
+struct Console
+{
+    Engine700 engine;
+    std::int16_t routes[kNumJacks];
+
+    Console(bool skip, double rate, int factor)
+    {
+        engine.skipUnheard = skip;
+        engine.prepare(rate, 512, factor);
+        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine.params);
+        engine.settings.drift = 0.0f;
+        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
+        engine.setRoutes(routes);
+    }
+
+    Rendered render(int n)
+    {
+        Rendered out;
+        out.left.resize(static_cast<size_t>(n));
+        out.right.resize(static_cast<size_t>(n));
+        for (int s = 0; s < n; s += 32)
+            engine.render(out.left.data() + s, out.right.data() + s, std::min(32, n - s));
+        return out;
+    }
+};
+
+// A random panel with many levels at zero, a few random cables and some keys held: the same on
+// both consoles of a pair.
+void randomPatch(Console& c, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> jack(0, kNumJacks - 1);
+    for (int i = 0; i < pi700::kNumPanel; ++i)
+    {
+        const int steps = pi700::kSteps[i];
+        const float u = unit(rng);
+        const float value = u < 0.4f ? 0.0f : unit(rng);
+        c.engine.params[i] = steps < 1 ? value : std::floor(value * (steps - 1) + 0.5f);
+    }
+    c.engine.params[pi700::power] = 0.0f;
+    c.engine.settings.vcf1Model = static_cast<int>(seed % 2);
+    c.engine.keyboard.mode = kb701::kPoly;
+    c.engine.keyboard.voiceCount = 8;
+    const int cables = static_cast<int>(rng() % 8);
+    for (int k = 0; k < cables; ++k)
+    {
+        const int src = jack(rng), dst = jack(rng);
+        if (jacks[src].kind != kInput && jacks[dst].kind != kOutput && src != dst)
+            c.routes[dst] = static_cast<std::int16_t>(src);
+    }
+    c.engine.setRoutes(c.routes);
+    const int keys = 1 + static_cast<int>(rng() % 6); // the other voices never sound
+    for (int k = 0; k < keys; ++k)
+        c.engine.keyboard.noteOn(36 + static_cast<int>(rng() % 48), unit(rng));
+}
+
+double windowRms(const std::vector<float>& x, size_t from, size_t length)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < from + length; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(length));
+}
+} // namespace
+
+TEST(Reach, RandomPatchesSoundTheSameAsWithEverythingRunning)
+{
+    int skippedSomething = 0;
+    for (unsigned seed = 1; seed <= 24; ++seed)
+    {
+        const int factor = 1 << (seed % 3);
+        Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+        randomPatch(skipping, seed);
+        randomPatch(reference, seed);
+
+        const Rendered a = skipping.render(9600), b = reference.render(9600);
+        for (size_t i = 0; i < a.left.size(); ++i)
+        {
+            ASSERT_EQ(a.left[i], b.left[i]) << "seed " << seed << " sample " << i;
+            ASSERT_EQ(a.right[i], b.right[i]) << "seed " << seed << " sample " << i;
+        }
+        const auto& r = skipping.engine.heard();
+        skippedSomething += (r.vcoWaves[0] != Vco700::kAllWaves || !r.vcf[1] || !r.ring || !r.mixer
+                             || skipping.engine.asleep(7)) ? 1 : 0;
+    }
+    EXPECT_GE(skippedSomething, 12); // the comparison above covered real skipping
+}
+
+TEST(Reach, DefaultPanelRunsOnlyTheHeardPath)
+{
+    Console c(true, 48000.0, 2);
+    float l, r;
+    c.engine.render(&l, &r, 1);
+    const auto& heard = c.engine.heard();
+    // VCO1's sawtooth into VCF1 into VCA1, nothing else of the voice.
+    EXPECT_EQ(heard.vcoWaves[0], Vco700::wave(Vco700::kSawtooth));
+    EXPECT_EQ(heard.vcoWaves[1], 0u);
+    EXPECT_EQ(heard.vcoWaves[2], 0u);
+    EXPECT_TRUE(heard.vcf[0]);
+    EXPECT_FALSE(heard.vcf[1]);
+    EXPECT_FALSE(heard.ring);
+    EXPECT_FALSE(heard.amp || heard.follower || heard.integrator || heard.mixer);
+    EXPECT_TRUE(heard.voicesSleep);
+
+    // A cable out of the follower wakes the amplifier chain behind it.
+    c.routes[lfo1_cv] = ef_out;
+    c.engine.setRoutes(c.routes);
+    c.engine.render(&l, &r, 1);
+    EXPECT_TRUE(c.engine.heard().amp && c.engine.heard().follower);
+    EXPECT_FALSE(c.engine.heard().integrator);
+    EXPECT_FALSE(c.engine.heard().voicesSleep); // the follower reaches a shared module
+}
+
+TEST(Reach, ASleepingVoiceWakesLikeOneThatRanThroughout)
+{
+    for (int factor : {1, 2, 4})
+    {
+        Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+        for (Console* c : {&skipping, &reference})
+        {
+            c->engine.params[pi700::rev_lvl1] = 0.0f; // no reverb tail across the pause
+            c->engine.params[pi700::adsr1_r] = 0.1f;
+            c->engine.params[pi700::adsr2_r] = 0.1f;
+            c->engine.keyboard.mode = kb701::kPoly;
+            c->engine.keyboard.voiceCount = 8;
+            c->engine.keyboard.noteOn(48, 0.8f);
+            c->render(4800);
+            c->engine.keyboard.noteOff(48);
+            c->render(9600);
+        }
+        EXPECT_TRUE(skipping.engine.asleep(0)) << factor;
+        EXPECT_FALSE(reference.engine.asleep(0)) << factor;
+
+        for (Console* c : {&skipping, &reference})
+            c->engine.keyboard.noteOn(48, 0.8f);
+        const Rendered a = skipping.render(9600), b = reference.render(9600);
+        EXPECT_LT(std::fabs(a.left[0]), 2e-3f) << factor; // no jump on the first sample
+        float largestStepA = 0.0f, largestStepB = 0.0f;
+        for (size_t i = 1; i < 480; ++i)
+        {
+            largestStepA = std::max(largestStepA, std::fabs(a.left[i] - a.left[i - 1]));
+            largestStepB = std::max(largestStepB, std::fabs(b.left[i] - b.left[i - 1]));
+        }
+        EXPECT_LT(largestStepA, 1.5f * largestStepB + 1e-3f) << factor;
+        // The oscillators' phases differ after the pause; the level rises the same way (windows of
+        // five cycles of the note).
+        for (size_t w = 0; w < 9600; w += 1920)
+            EXPECT_NEAR(20.0 * std::log10(windowRms(a.left, w, 1920) / windowRms(b.left, w, 1920)), 0.0, 0.5)
+                << factor << " window " << w;
+    }
+}
