@@ -7,8 +7,10 @@
 #include "panel/Assets700.h"
 #include "state/KalvexProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -74,6 +76,7 @@ ExtView700::ExtView700(KalvexProcessor& processor) : kalvex(processor)
         item.help = row.help;
         const int k = settingIndex(row.id);
         jassert(k >= 0); // the ten ids are fixed members of the settings table
+        jassert(items.size() < static_cast<size_t>(kNumExtParams700));
         item.setting = &extParams700()[static_cast<size_t>(k)];
         item.value = kalvex.extValues[static_cast<size_t>(k)];
         item.learnPosition = kalvex.paramIds.indexOf(item.id);
@@ -126,13 +129,26 @@ int ExtView700::controllerOf(const Item& item) const
 
 std::uint64_t ExtView700::shownHash() const
 {
-    std::uint64_t hash = 0x14650fb0739d0383ull;
-    for (const auto& item : items)
+    // The lowest controller of every item in one pass over the 128 slots.
+    int controllers[kNumExtParams700];
+    std::fill(std::begin(controllers), std::end(controllers), -1);
+    for (int cc = 127; cc >= 0; --cc)
     {
-        const double scaled = static_cast<double>(valueOf(item)) * 1000.0 + 50000.0;
+        const int position = kalvex.midiMap[cc].load();
+        if (position < 0)
+            continue;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].learnPosition == position)
+                controllers[i] = cc;
+    }
+
+    std::uint64_t hash = 0x14650fb0739d0383ull;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const double scaled = static_cast<double>(valueOf(items[i])) * 1000.0 + 50000.0;
         // Negative or non-finite values cannot occur in range; they hash as 0 rather than overflow.
         const auto c = scaled >= 0.0 && scaled < 1.8e19 ? static_cast<std::uint64_t>(scaled) : 0ull;
-        const auto b = static_cast<std::uint64_t>(static_cast<std::int64_t>(controllerOf(item)) + 2);
+        const auto b = static_cast<std::uint64_t>(static_cast<std::int64_t>(controllers[i]) + 2);
         hash = (hash ^ c ^ b) * 0x100000001b3ull;
     }
     return hash;
