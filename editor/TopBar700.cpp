@@ -65,6 +65,8 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
 
 TopBar700::~TopBar700()
 {
+    // An open preset menu is drawn with this look and feel: close it before the look goes.
+    juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel(nullptr);
 }
 
