@@ -1,7 +1,7 @@
 // One poll of the lower bar and one of the settings page while nothing changes: what an idle
 // editor costs between repaints (neither may ask for a repaint; the editor tests check that).
-// Run: build/bench/kalvex_bars_bench   (Release build). For a stable figure count instructions:
-//   valgrind --tool=callgrind build/bench/kalvex_bars_bench --benchmark_filter=Tick --benchmark_min_time=0.01
+// Part of kalvex_bench (its main is in RenderBench.cpp). Run: build/bench/kalvex_bench
+// --benchmark_filter=Tick; for a stable figure count instructions with callgrind (README).
 #include "editor/ExtView700.h"
 #include "editor/LowerBar700.h"
 #include "state/KalvexProcessor.h"
@@ -27,12 +27,3 @@ void settingsPageTick(benchmark::State& state) { idleTick<ExtView700>(state); }
 BENCHMARK(lowerBarTick)->Unit(benchmark::kNanosecond);
 BENCHMARK(settingsPageTick)->Unit(benchmark::kNanosecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

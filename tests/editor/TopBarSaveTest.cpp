@@ -2,6 +2,7 @@
 // saved again, a name that would replace another preset's file (asked first), names that cannot
 // be files, a folder that cannot be written, and the saved file loading back the same sound.
 #include "BarFixture.h"
+#include "SameCables.h"
 
 namespace
 {
@@ -177,12 +178,6 @@ TEST_F(Save, TheSavedFileLoadsBackTheSamePanelSettingsAndCables)
     const auto after = proc->currentAsPreset("Round Trip", "User");
     EXPECT_EQ(after.panel, before.panel);
     EXPECT_EQ(after.settings, before.settings);
-    ASSERT_EQ(after.cables.size(), before.cables.size());
-    for (size_t i = 0; i < before.cables.size(); ++i)
-    {
-        EXPECT_EQ(after.cables[i].src, before.cables[i].src);
-        EXPECT_EQ(after.cables[i].dst, before.cables[i].dst);
-        EXPECT_EQ(after.cables[i].color, before.cables[i].color);
-    }
+    expectSameCables(after.cables, before.cables);
 }
 } // namespace
