@@ -81,10 +81,14 @@ public:
     void loadPresetData(const Preset700& preset);
     Preset700 currentAsPreset(const juce::String& name, const juce::String& category) const;
     // Stores the current sound as a user preset named after the (trimmed) name and selects it.
-    // False when nothing was written: an empty or unusable name, or a folder that cannot be written.
+    // False when nothing was written (an empty or unusable name, a folder that cannot be written);
+    // the name, the program and the list then stay as they were.
     bool saveUserPreset(const juce::String& name);
     // The user preset file a typed name is stored in; an invalid file for a name that cannot be one.
     juce::File userPresetFile(const juce::String& name) const;
+    // The existing file a save under this name would replace when it is not the loaded preset
+    // under the same name (the player is asked first); an invalid file when nothing else is lost.
+    juce::File fileReplacedBySave(const juce::String& name) const;
     static juce::File defaultUserPresetFolder();
 
     // Random patch: new oscillators, filters, envelopes and LFOs; everything else stays.

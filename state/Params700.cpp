@@ -66,13 +66,6 @@ juce::String formatPanel700(int index, float value)
     return juce::String(value * 10.0f, 1);
 }
 
-juce::String formatExt700(const ExtParam700& setting, float value)
-{
-    if (std::strcmp(setting.id, "output") == 0)
-        return juce::String(value, 1) + " dB";
-    return juce::String(juce::roundToInt(value * 100.0f)) + " %";
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

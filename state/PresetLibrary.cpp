@@ -73,7 +73,8 @@ void KalvexProcessor::rescanUserPresets()
     if (!userPresetFolder.isDirectory())
         return;
 
-    auto files = userPresetFolder.findChildFiles(juce::File::findFiles, false, "*.json");
+    // Hidden files are left out: an interrupted save leaves its hidden temporary file behind.
+    auto files = userPresetFolder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json");
     std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
         return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
     });
@@ -182,13 +183,31 @@ Preset700 KalvexProcessor::currentAsPreset(const juce::String& name, const juce:
 juce::File KalvexProcessor::userPresetFile(const juce::String& name) const
 {
     // A typed name can never reach outside the folder: separators and other characters a file
-    // name cannot hold are removed, and what remains must name a file directly inside it.
-    const auto legal = juce::File::createLegalFileName(name.trim());
-    if (legal.isEmpty() || legal.containsOnly("."))
+    // name cannot hold are removed, and what remains must name a file directly inside it. Leading
+    // dots go too, so a preset never becomes a hidden file that the list would not show.
+    const auto legal = juce::File::createLegalFileName(name.trim()).trimCharactersAtStart(". ");
+    if (legal.isEmpty())
         return {};
     const auto file = userPresetFolder.getChildFile(legal + ".json");
     if (file.getParentDirectory() != userPresetFolder)
         return {};
+    return file;
+}
+
+juce::File KalvexProcessor::fileReplacedBySave(const juce::String& typedName) const
+{
+    const auto name = typedName.trim();
+    const auto file = userPresetFile(name);
+    if (file == juce::File() || !file.exists())
+        return {};
+    // Saving the loaded user preset again under its own name replaces nothing else.
+    if (static_cast<size_t>(currentProgram) < presets.size())
+    {
+        const auto& loaded = presets[static_cast<size_t>(currentProgram)];
+        if (!loaded.factory && loaded.name == name
+            && loaded.file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
+            return {};
+    }
     return file;
 }
 
@@ -198,7 +217,8 @@ bool KalvexProcessor::saveUserPreset(const juce::String& typedName)
     const auto file = userPresetFile(name);
     if (name.isEmpty() || file == juce::File())
         return false;
-    userPresetFolder.createDirectory(); // with every missing parent; a failure shows below
+    if (userPresetFolder.createDirectory().failed()) // with every missing parent
+        return false;
 
     const auto text = juce::JSON::toString(presetToJson700(currentAsPreset(name, "User")), false);
     bool written = false;
@@ -208,10 +228,18 @@ bool KalvexProcessor::saveUserPreset(const juce::String& typedName)
         {
             juce::FileOutputStream out(temp.getFile(), 16384);
             if (out.openedOk())
+            {
                 written = out.writeText(text, false, false, "\r\n");
+                out.flush();
+                written = written && out.getStatus().wasOk();
+            }
         }
         written = written && temp.overwriteTargetFileWithTemporary();
     }
+    // A failed write changes nothing: the sound keeps its name and program, and no one is told
+    // that a preset exists.
+    if (!written)
+        return false;
 
     rescanUserPresets();
     {
@@ -222,5 +250,5 @@ bool KalvexProcessor::saveUserPreset(const juce::String& typedName)
         if (!presets[i].factory && presets[i].file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
             currentProgram = static_cast<int>(i);
     notifyUi(onPresetChanged);
-    return written;
+    return true;
 }

@@ -2,6 +2,7 @@
 // rest; the writer emits every panel control, so a written preset reads back the same sound.
 #include "state/Preset700.h"
 
+#include "SameCables.h"
 #include "engine/Jacks700.h"
 
 #include <gtest/gtest.h>
@@ -157,13 +158,7 @@ TEST(PresetWriter, WritesEveryMemberInOrderAndReadsBackTheSameSound)
     EXPECT_EQ(back.category, p.category);
     EXPECT_EQ(back.panel, p.panel);
     EXPECT_EQ(back.settings, p.settings);
-    ASSERT_EQ(back.cables.size(), p.cables.size());
-    for (size_t i = 0; i < p.cables.size(); ++i)
-    {
-        EXPECT_EQ(back.cables[i].src, p.cables[i].src);
-        EXPECT_EQ(back.cables[i].dst, p.cables[i].dst);
-        EXPECT_EQ(back.cables[i].color, p.cables[i].color);
-    }
+    expectSameCables(back.cables, p.cables);
 }
 
 TEST(PresetWriter, OneMemberDocumentStillWritesAllControls)

@@ -287,8 +287,8 @@ TEST_P(SaveNames, ATypedNameNeverWritesOutsideTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveNames, ::testing::Values(
     NameCase{"Plain", "Plain.json"},
-    NameCase{"../evil", "..evil.json"},
-    NameCase{"../../kalvex_escape", "....kalvex_escape.json"},
+    NameCase{"../evil", "evil.json"},
+    NameCase{"../../kalvex_escape", "kalvex_escape.json"},
     NameCase{"sub/dir\\name", "subdirname.json"},
     NameCase{"/etc/passwd", "etcpasswd.json"},
     NameCase{"what? <no>: *", "what no .json"},
@@ -296,7 +296,19 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveNames, ::testing::Values(
     NameCase{"   ", nullptr},
     NameCase{"..", nullptr},
     NameCase{"/../", nullptr},
-    NameCase{"???", nullptr}));
+    NameCase{"???", nullptr},
+    NameCase{".hidden", "hidden.json"},
+    NameCase{". . .", nullptr}));
+
+TEST_F(Library, HiddenFilesOfAnInterruptedSaveAreNeverListed)
+{
+    write(".Pad_temp1a2b3c.json", R"({"name": "Half a save"})");
+    write("Pad.json", R"({"name": "Pad"})");
+    proc->rescanUserPresets();
+    const auto user = userEntries();
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_EQ(user[0]->name, "Pad");
+}
 
 TEST_F(Library, FactoryResourcesOtherThanPresetsAreNotListed)
 {

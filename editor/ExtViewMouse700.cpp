@@ -1,0 +1,163 @@
+// The settings page under the mouse: a click picks a lamp row, a vertical drag turns a knob (Shift
+// for fine steps), the wheel turns a knob or steps through the rows, a double-click returns a knob
+// to its default, and a right-click (or Ctrl-click) opens the learn menu.
+#include "editor/ExtView700.h"
+
+#include "editor/LearnAccess700.h"
+#include "state/KalvexProcessor.h"
+
+namespace
+{
+// A full sweep of a knob's range takes this many units of vertical mouse travel.
+constexpr float kSweep = 200.0f;
+// Shift turns a knob at this fraction of the normal rate.
+constexpr float kFine = 0.15f;
+// Wheel travel of one row: a little less than one notch of a mouse wheel (about 0.2).
+constexpr float kWheelRow = 0.15f;
+
+float positionOf(const ExtParam700& s, float value)
+{
+    return juce::jlimit(0.0f, 1.0f, (value - s.min) / (s.max - s.min));
+}
+
+float valueAt(const ExtParam700& s, float position)
+{
+    return s.min + (s.max - s.min) * juce::jlimit(0.0f, 1.0f, position);
+}
+} // namespace
+
+const ExtView700::Item* ExtView700::itemAt(juce::Point<float> p) const
+{
+    for (const auto& item : items)
+        if (item.bounds.expanded(8.0f, 20.0f).contains(p))
+            return &item;
+    return nullptr;
+}
+
+void ExtView700::set(const Item& item, float plainValue)
+{
+    kalvex.setExtValue(item.id, plainValue);
+}
+
+void ExtView700::setWithGesture(const Item& item, float plainValue)
+{
+    // One change, one gesture, so a host records it as a single automation move.
+    auto* parameter = kalvex.apvts.getParameter(item.id);
+    parameter->beginChangeGesture();
+    set(item, plainValue);
+    parameter->endChangeGesture();
+}
+
+void ExtView700::mouseDown(const juce::MouseEvent& e)
+{
+    const auto* item = itemAt(e.position);
+    if (item == nullptr)
+        return;
+
+    if (e.mods.isPopupMenu()) // the right button, or Ctrl with the left
+    {
+        juce::Component::SafePointer<ExtView700> page(this);
+        const auto index = static_cast<size_t>(item - items.data());
+        itemMenu(*item).showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [page, index](int entry) {
+            if (page != nullptr) // the editor may have closed while the menu was open
+                page->itemMenuChosen(entry, page->items[index]);
+        });
+        return;
+    }
+
+    if (item->choice)
+    {
+        const int n = item->setting->steps;
+        const float rowHeight = std::min(item->bounds.getHeight() / static_cast<float>(n), 20.0f);
+        const int row = juce::jlimit(0, n - 1, static_cast<int>(std::floor((e.position.y - item->bounds.getY()) / rowHeight)));
+        setWithGesture(*item, static_cast<float>(row));
+    }
+    else
+    {
+        dragItem = item;
+        dragLastY = e.position.y;
+        dragPosition = positionOf(*item->setting, valueOf(*item));
+        kalvex.apvts.getParameter(item->id)->beginChangeGesture();
+    }
+    repaint();
+}
+
+void ExtView700::mouseDrag(const juce::MouseEvent& e)
+{
+    if (dragItem == nullptr)
+        return;
+    // Each move counts from the last one, so pressing or releasing Shift mid-drag never jumps.
+    const float rate = e.mods.isShiftDown() ? kFine : 1.0f;
+    dragPosition = juce::jlimit(0.0f, 1.0f, dragPosition + (dragLastY - e.position.y) / kSweep * rate);
+    dragLastY = e.position.y;
+    set(*dragItem, valueAt(*dragItem->setting, dragPosition));
+    repaint();
+}
+
+void ExtView700::mouseUp(const juce::MouseEvent&)
+{
+    if (dragItem != nullptr)
+        kalvex.apvts.getParameter(dragItem->id)->endChangeGesture();
+    dragItem = nullptr;
+}
+
+void ExtView700::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    for (const auto& item : items)
+        if (!item.choice && item.bounds.contains(e.position))
+            setWithGesture(item, item.setting->def);
+}
+
+void ExtView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto* item = itemAt(e.position);
+    if (item == nullptr)
+        return;
+    const float delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    if (item->choice)
+    {
+        // Rows run downward, so turning the wheel toward the player moves to the next row.
+        wheelRest -= delta;
+        const int rows = static_cast<int>(wheelRest / kWheelRow);
+        if (rows == 0)
+            return;
+        wheelRest -= static_cast<float>(rows) * kWheelRow;
+        const int current = juce::roundToInt(valueOf(*item));
+        setWithGesture(*item, static_cast<float>(juce::jlimit(0, item->setting->steps - 1, current + rows)));
+    }
+    else
+    {
+        // One notch turns a knob by about 4 % of its range, 15 % of that with Shift.
+        const float rate = e.mods.isShiftDown() ? kFine : 1.0f;
+        const auto& s = *item->setting;
+        setWithGesture(*item, valueAt(s, positionOf(s, valueOf(*item)) + delta * 0.2f * rate));
+    }
+    repaint();
+}
+
+juce::PopupMenu ExtView700::itemMenu(const Item& item) const
+{
+    juce::PopupMenu menu;
+    const bool armed = midiLearnArmed700(kalvex);
+    menu.addItem(kLearnEntry, armed ? "Waiting for a MIDI CC..." : "MIDI Learn", !armed);
+    const int cc = controllerOf(item);
+    if (cc >= 0)
+        menu.addItem(kClearEntry, "Clear MIDI CC " + juce::String(cc));
+    else
+        menu.addItem(kClearEntry, "No MIDI CC assigned", false);
+    menu.addItem(kResetEntry, "Reset to default");
+    return menu;
+}
+
+void ExtView700::itemMenuChosen(int entry, const Item& item)
+{
+    if (entry == kLearnEntry)
+        armMidiLearn700(kalvex, item.id);
+    else if (entry == kClearEntry)
+        clearMidiControllers700(kalvex, item.id);
+    else if (entry == kResetEntry)
+        setWithGesture(item, item.setting->def);
+    else
+        return;
+    poll();
+}

@@ -1,0 +1,63 @@
+// Saving the current sound as a user preset: the name dialog, a question before another preset's
+// file is replaced, and a message when the name cannot be a file or the file cannot be written.
+#include "editor/TopBar700.h"
+
+#include "state/KalvexProcessor.h"
+
+void TopBar700::save()
+{
+    // Deleted by the modal manager when dismissed.
+    auto* dialog = new juce::AlertWindow("Save preset", "The preset keeps the panel, the cables and the settings.",
+                                         juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor("name", kalvex.currentPresetName, {}, false);
+    dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    juce::Component::SafePointer<TopBar700> bar(this);
+    juce::Component::SafePointer<juce::AlertWindow> window(dialog);
+    dialog->enterModalState(true, juce::ModalCallbackFunction::create([bar, window](int result) {
+        // The editor, and the bar with it, may have closed while the dialog was open.
+        if (bar != nullptr && window != nullptr)
+            bar->saveDialogFinished(result, window->getTextEditorContents("name"));
+    }), true);
+}
+
+void TopBar700::saveDialogFinished(int result, const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (result != 1 || name.isEmpty())
+        return;
+
+    if (kalvex.userPresetFile(name) == juce::File())
+    {
+        dialogs.inform("Save preset", "\"" + name + "\" cannot name a file. Use letters or digits in the name.");
+        return;
+    }
+
+    const auto replaced = kalvex.fileReplacedBySave(name);
+    if (replaced == juce::File())
+    {
+        storePreset(name);
+        return;
+    }
+
+    juce::String holder = replaced.getFileNameWithoutExtension();
+    for (const auto& entry : kalvex.presets)
+        if (!entry.factory && entry.file == replaced)
+            holder = entry.name;
+    juce::Component::SafePointer<TopBar700> bar(this);
+    dialogs.confirm("Replace preset?",
+                    "The file \"" + replaced.getFileName() + "\" already holds the user preset \"" + holder
+                        + "\". Replace it with the current sound, named \"" + name + "\"?",
+                    [bar, name](bool replace) {
+                        if (replace && bar != nullptr)
+                            bar->storePreset(name);
+                    });
+}
+
+void TopBar700::storePreset(const juce::String& name)
+{
+    if (!kalvex.saveUserPreset(name))
+        dialogs.inform("Save preset", "The preset \"" + name + "\" could not be written to "
+                                          + kalvex.userPresetFolder.getFullPathName()
+                                          + ". Nothing was changed; the sound is still on the panel.");
+}
