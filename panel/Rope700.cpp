@@ -1,0 +1,110 @@
+#include "panel/Rope700.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kLast = Rope700::kPoints - 1;
+constexpr float kDamping = 0.965f;   // the share of its velocity a point keeps per tick
+constexpr float kGravity = 2400.0f;  // view pixels per s^2, downward
+constexpr int kRelaxPasses = 24;
+} // namespace
+
+Rope700 Rope700::hanging(juce::Point<float> a, juce::Point<float> b, float length)
+{
+    Rope700 r;
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const float u = static_cast<float>(i) / kLast;
+        r.points[static_cast<size_t>(i)] = a + (b - a) * u + juce::Point<float>(0.0f, 4.0f * u * (1.0f - u) * length * 0.18f);
+    }
+    r.previous = r.points;
+    r.restLength = length;
+    r.motion = 1.0f;
+    return r;
+}
+
+float Rope700::pluggedLength(juce::Point<float> a, juce::Point<float> b)
+{
+    return 1.16f * a.getDistanceFrom(b) + 46.0f;
+}
+
+void Rope700::step(juce::Point<float> a, juce::Point<float> b, float dt)
+{
+    dt = std::clamp(dt, 0.001f, 0.05f);
+    const juce::Point<float> g(0.0f, kGravity * dt * dt);
+
+    for (int i = 1; i < kLast; ++i)
+    {
+        auto& p = points[static_cast<size_t>(i)];
+        const auto v = (p - previous[static_cast<size_t>(i)]) * kDamping;
+        previous[static_cast<size_t>(i)] = p;
+        p += v + g;
+    }
+
+    // The segments may shorten (slack) but never stretch past their share of the length; a cable
+    // pulled tighter than its length follows the plugs with 1 % to spare.
+    const float rest = std::max(1.01f * a.getDistanceFrom(b), restLength) / static_cast<float>(kLast);
+    for (int pass = 0; pass < kRelaxPasses; ++pass)
+    {
+        points[0] = a;
+        points[kLast] = b;
+        for (int k = 0; k < kLast; ++k)
+        {
+            auto& p = points[static_cast<size_t>(k)];
+            auto& q = points[static_cast<size_t>(k + 1)];
+            const auto delta = q - p;
+            const float dist = std::max(std::hypot(delta.x, delta.y), 0.001f);
+            if (dist <= rest)
+                continue;
+            const auto c = delta * ((dist - rest) / dist);
+            if (k == 0)
+                q -= c;
+            else if (k == kLast - 1)
+                p += c;
+            else
+            {
+                p += c * 0.5f;
+                q -= c * 0.5f;
+            }
+        }
+    }
+    points[0] = a;
+    points[kLast] = b;
+
+    // How far the free points really moved this tick, after the length was enforced. (Their speed
+    // before the tick is zero for a freshly hung rope, which would call it resting before it fell.)
+    float moved = 0.0f;
+    for (int i = 1; i < kLast; ++i)
+    {
+        const auto d = points[static_cast<size_t>(i)] - previous[static_cast<size_t>(i)];
+        moved += d.x * d.x + d.y * d.y;
+    }
+    motion = moved;
+    if (!std::isfinite(moved))
+        *this = hanging(a, b, restLength); // a rope thrown beyond the floats starts over
+}
+
+void Rope700::reverse()
+{
+    std::reverse(points.begin(), points.end());
+    std::reverse(previous.begin(), previous.end());
+}
+
+juce::Path Rope700::curve() const
+{
+    juce::Path path;
+    path.startNewSubPath(points[0]);
+    for (int i = 1; i < kLast; ++i)
+        path.quadraticTo(points[static_cast<size_t>(i)],
+                         (points[static_cast<size_t>(i)] + points[static_cast<size_t>(i + 1)]) * 0.5f);
+    path.lineTo(points[kLast]);
+    return path;
+}
+
+juce::Rectangle<float> Rope700::dirtyBounds() const
+{
+    const auto b = curve().getBounds();
+    return {b.getX() - 20.0f, b.getY() - 70.0f, b.getWidth() + 40.0f, b.getHeight() + 90.0f};
+}
