@@ -4,14 +4,14 @@
 
 void armMidiLearn700(KalvexProcessor& processor, const juce::String& id)
 {
-    // The identifier is in place before the flag tells the audio thread to catch a controller.
-    processor.learnTargetId = id;
-    processor.learning.store(true);
+    // Resolved to the parameter's position here, on the message thread: the audio thread only ever
+    // sees one atomic number.
+    processor.armLearn(id);
 }
 
 bool midiLearnArmed700(const KalvexProcessor& processor)
 {
-    return processor.learning.load();
+    return processor.isLearning();
 }
 
 int midiControllerAt700(const KalvexProcessor& processor, int position)

@@ -255,7 +255,7 @@ TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
 
     page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("Waiting for a MIDI CC..."), false));
-    EXPECT_EQ(proc->learnTargetId, "drift");
+    EXPECT_EQ(proc->learnTarget(), proc->paramIds.indexOf("drift"));
 
     page->itemMenuChosen(ExtView700::kClearEntry, item("quality"));
     for (auto& slot : proc->midiMap)
