@@ -54,7 +54,7 @@ void ExtView700::mouseDown(const juce::MouseEvent& e)
     if (item == nullptr)
         return;
 
-    if (e.mods.isPopupMenu()) // the right button, or Ctrl with the left
+    if (e.mods.isPopupMenu() || e.mods.isCtrlDown()) // the right button, or Ctrl with the left
     {
         juce::Component::SafePointer<ExtView700> page(this);
         const auto index = static_cast<size_t>(item - items.data());

@@ -201,9 +201,10 @@ juce::File KalvexProcessor::fileReplacedBySave(const juce::String& typedName) co
     if (file == juce::File() || !file.exists())
         return {};
     // Saving the loaded user preset again under its own name replaces nothing else.
-    if (static_cast<size_t>(currentProgram) < presets.size())
+    const int loadedIndex = currentProgram;
+    if (static_cast<size_t>(loadedIndex) < presets.size())
     {
-        const auto& loaded = presets[static_cast<size_t>(currentProgram)];
+        const auto& loaded = presets[static_cast<size_t>(loadedIndex)];
         if (!loaded.factory && loaded.name == name
             && loaded.file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
             return {};

@@ -34,5 +34,8 @@ TEST_F(Together, TheBarsFrameTheSettingsPageEdgeToEdge)
     EXPECT_EQ(image.getPixelAt(900, 47), juce::Colour(0xff0e0e0f)) << "the page's margin right below it";
     EXPECT_EQ(image.getPixelAt(900, 1124), juce::Colour(0xff0e0e0f)) << "the page's margin above the lower bar";
     EXPECT_EQ(image.getPixelAt(900, 1126), juce::Colour(0xff2a2a2e)) << "the lower bar's top line";
+
+    // As the editor opens, at 0.62 of the design size, to judge the smallest texts by eye.
+    editortest::writePng(content.createComponentSnapshot(content.getLocalBounds(), true, 0.62f), "settings_with_bars_default_size");
 }
 } // namespace

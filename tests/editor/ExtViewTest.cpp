@@ -90,13 +90,19 @@ protected:
         return {b.getX() + 40.0f, b.getY() + 10.0f + 20.0f * float(k)};
     }
 
-    void learn(const char* id, int cc)
+    // A controller arrives while a learn is armed; the block after it commits the assignment.
+    void catchController(int cc)
     {
-        page->itemMenuChosen(ExtView700::kLearnEntry, item(id));
         controller(cc, 64);
         block();
         midi.clear();
-        block(); // the next block commits the caught controller
+        block();
+    }
+
+    void learn(const char* id, int cc)
+    {
+        page->itemMenuChosen(ExtView700::kLearnEntry, item(id));
+        catchController(cc);
     }
 
     int begins = 0, ends = 0;
@@ -256,6 +262,9 @@ TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
     page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("Waiting for a MIDI CC..."), false));
     EXPECT_EQ(proc->learnTarget(), proc->paramIds.indexOf("drift"));
+    catchController(40);
+    EXPECT_EQ(proc->midiMap[40].load(), proc->paramIds.indexOf("drift")) << "the armed setting caught it";
+    EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("MIDI Learn"), true));
 
     page->itemMenuChosen(ExtView700::kClearEntry, item("quality"));
     for (auto& slot : proc->midiMap)

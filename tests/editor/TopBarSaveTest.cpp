@@ -134,7 +134,7 @@ TEST_F(Save, AFolderThatCannotBeWrittenLosesNothingAndSaysSo)
 {
     proc->loadPreset(indexOf("PWM Lead"));
     const int program = proc->getCurrentProgram();
-    ASSERT_TRUE(folder.getParentDirectory().getChildFile(folder.getFileName()).replaceWithText("not a folder"));
+    ASSERT_TRUE(folder.replaceWithText("not a folder")); // a file where the folder should be
     bar->saveDialogFinished(1, "Lost");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("could not be written")) << messages[0];
@@ -142,7 +142,6 @@ TEST_F(Save, AFolderThatCannotBeWrittenLosesNothingAndSaysSo)
     EXPECT_EQ(proc->getCurrentProgram(), program);
     EXPECT_EQ(shownPreset(), "LEAD   PWM Lead");
     EXPECT_EQ(folder.loadFileAsString(), "not a folder");
-    folder.deleteFile();
 }
 
 TEST_F(Save, AFileThatCannotBeReplacedLosesNothingAndSaysSo)

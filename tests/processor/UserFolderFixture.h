@@ -9,12 +9,16 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("kalvex_user_presets", "", false);
+        // A parent of its own, created at once, so tests running in parallel processes never pick
+        // the same folder; the preset folder inside it does not exist until a test makes it.
+        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getChildFile("kalvex_user_presets_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE(root.createDirectory().wasOk());
+        folder = root.getChildFile("Presets");
         proc->userPresetFolder = folder;
         proc->rescanUserPresets();
     }
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override { root.deleteRecursively(); }
 
     void write(const juce::String& fileName, const juce::String& text)
     {
@@ -39,5 +43,5 @@ protected:
         return -1;
     }
 
-    juce::File folder;
+    juce::File root, folder;
 };
