@@ -2,25 +2,63 @@
 
 #include "state/KalvexProcessor.h"
 
-KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p)
+KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), panelView(p), port(panelView)
 {
-    // The console's design size is 1800 x 1156; the window opens at half of it.
+    port.addAndMakeVisible(panelView);
+
+    addAndMakeVisible(content);
+    for (auto* region : {static_cast<juce::Component*>(&topBar), static_cast<juce::Component*>(&port),
+                         static_cast<juce::Component*>(&extPage), static_cast<juce::Component*>(&lowerBar)})
+        content.addAndMakeVisible(region);
+    content.setSize(designWidth, designHeight);
+    resized();
+    extPage.setVisible(false);
+
+    kalvex.onPresetChanged = [this] { repaint(); };
+    kalvex.onCablesChanged = [this] { panelView.rebuildCables(); };
+
+    showView(1, false);
+
+    // The host may resize, and the corner resizer shows; the design keeps its proportions.
     setResizable(true, true);
-    setResizeLimits(450, 289, 3600, 2312);
-    getConstrainer()->setFixedAspectRatio(1800.0 / 1156.0);
-    setSize(900, 578);
+    setResizeLimits(designWidth / 3, designHeight / 3, static_cast<int>(designWidth * 1.3),
+                    static_cast<int>(designHeight * 1.3));
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
+    setSize(static_cast<int>(designWidth * 0.62), static_cast<int>(designHeight * 0.62));
+
+    scheduleAutomation();
 }
 
 KalvexEditor::~KalvexEditor()
 {
+    // No notification may reach an editor on its way out.
     kalvex.onCablesChanged = nullptr;
     kalvex.onPresetChanged = nullptr;
 }
 
+void KalvexEditor::showView(int index, bool animate)
+{
+    port.showView(index, animate);
+}
+
+void KalvexEditor::showPage(int page)
+{
+    port.setVisible(page == 0);
+    extPage.setVisible(page == 1);
+}
+
 void KalvexEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff17171a));
-    g.setColour(juce::Colour(0xffb8b5ac));
-    g.setFont(juce::Font(getHeight() * 0.08f, juce::Font::bold));
-    g.drawText("KALVEX", getLocalBounds(), juce::Justification::centred);
+    g.fillAll(juce::Colour(0xff0e0e0f));
+}
+
+void KalvexEditor::resized()
+{
+    // Every region keeps its design bounds; the whole design is scaled by the window's width.
+    topBar.setBounds(0, 0, designWidth, topBarHeight);
+    port.setBounds(0, topBarHeight, designWidth, workHeight);
+    extPage.setBounds(0, topBarHeight, designWidth, workHeight);
+    lowerBar.setBounds(0, topBarHeight + workHeight, designWidth, lowerBarHeight);
+    const float s = static_cast<float>(getWidth()) / designWidth;
+    content.setTransform(s > 0.0f ? juce::AffineTransform::scale(s) : juce::AffineTransform());
 }

@@ -1,6 +1,11 @@
-// The editor window. For now a plain shell in the console's proportions; the patch panel, the bars
-// and the settings page live inside it.
+// The editor window. One design of 1800 x 1156 units, scaled as a whole to the window: the top bar
+// (46 high), the work area (1080 high) showing either the patch panel through its viewport or the
+// Additional Items page, and the lower bar (30 high).
 #pragma once
+
+#include "editor/PanelPort700.h"
+#include "editor/RegionPlaceholder700.h"
+#include "panel/PanelView700.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,13 +14,40 @@ class KalvexProcessor;
 class KalvexEditor : public juce::AudioProcessorEditor
 {
 public:
+    static constexpr int designWidth = 1800;
+    static constexpr int designHeight = 1156;
+    static constexpr int topBarHeight = 46;
+    static constexpr int workHeight = 1080;
+    static constexpr int lowerBarHeight = 30;
+
     explicit KalvexEditor(KalvexProcessor& processor);
     ~KalvexEditor() override;
 
+    // Frames one of the four views ("sequencer", "console", "keyboard", "all"), gliding or at once.
+    void showView(int index, bool animate);
+    // 0 shows the patch panel, 1 the Additional Items page; any other value hides both.
+    void showPage(int page);
+
     void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // The whole design at its own size, as the snapshot renders it.
+    juce::Component& designContent() { return content; }
+    PanelView700& panel() { return panelView; }
+    PanelPort700& viewport() { return port; }
+    juce::Component& additionalItems() { return extPage; }
 
 private:
+    void scheduleAutomation();
+
     KalvexProcessor& kalvex;
+    juce::Component content;
+    RegionPlaceholder700 topBar{"KALVEX  System-700 console"};
+    PanelView700 panelView;
+    PanelPort700 port;
+    RegionPlaceholder700 extPage{"Additional Items"};
+    RegionPlaceholder700 lowerBar{""};
+    juce::TooltipWindow tooltipWindow{this, 600};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexEditor)
 };

@@ -204,7 +204,7 @@ void KalvexProcessor::publish(int n, double elapsedSeconds)
         published.level[k].store(d.level[k]);
     published.currentStep.store(d.currentStep);
     published.currentChannel.store(d.currentChannel);
-    published.bender.store(engine.midiBend);
+    published.bender.store(engine.keyboard.bender); // lever plus MIDI bend, as the keys hear it
     published.running.store(d.running ? 1 : 0);
     published.power.store(d.power ? 1 : 0);
     for (int k = 0; k < 128; ++k)

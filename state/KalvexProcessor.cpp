@@ -4,7 +4,7 @@
 
 KalvexProcessor::KalvexProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, juce::Identifier("Kalvex"), createLayout())
+      apvts(*this, nullptr, juce::Identifier("Kalvex"), createLayout(&paramValues))
 {
     for (int i = 0; i < kNumPanelParams700; ++i)
     {

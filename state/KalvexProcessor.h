@@ -95,8 +95,9 @@ public:
     void randomizePanel();
 
     // Parameters.
-    juce::AudioProcessorValueTreeState apvts;
+    // The raw values come first: the panel parameters' value texts hold their address.
     std::array<std::atomic<float>*, kNumPanelParams700> paramValues{};
+    juce::AudioProcessorValueTreeState apvts;
     std::vector<std::atomic<float>*> extValues;
     juce::StringArray paramIds;
 

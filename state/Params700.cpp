@@ -1,6 +1,8 @@
 #include "state/Params700.h"
 #include "state/ValueText700.h"
 
+#include "panel/ValueText700.h"
+
 #include <cstring>
 
 namespace
@@ -45,28 +47,7 @@ int findPanelParam700(const char* id)
     return -1;
 }
 
-juce::StringArray panelChoices700(int index)
-{
-    juce::StringArray labels;
-    const char* choices = panelParam700(index).choices;
-    if (choices != nullptr && *choices != 0)
-        labels.addTokens(juce::CharPointer_UTF8(choices), "|", "");
-    return labels;
-}
-
-// Plain readouts until the panel's value texts (volts, hertz, seconds) are written.
-juce::String formatPanel700(int index, float value)
-{
-    const auto& p = panelParam700(index);
-    if (p.steps >= 1)
-    {
-        const auto labels = panelChoices700(index);
-        return labels[juce::jlimit(0, labels.size() - 1, juce::roundToInt(value))];
-    }
-    return juce::String(value * 10.0f, 1);
-}
-
-juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createLayout(const PanelValues700* panelValues)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int i = 0; i < kNumPanelParams700; ++i)
@@ -77,9 +58,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
             layout.add(std::make_unique<juce::AudioParameterFloat>(
                 pid, p.name, juce::NormalisableRange<float>(0.0f, 1.0f, 0.0f, 1.0f), p.def,
                 juce::AudioParameterFloatAttributes()
-                    .withStringFromValueFunction([i](float v, int) { return formatPanel700(i, v); })
-                    .withValueFromStringFunction([i](const juce::String& text) {
-                        return valueFromText700(text, 0.0f, 1.0f, [i](float v) { return formatPanel700(i, v); });
+                    .withStringFromValueFunction([i, panelValues](float v, int) { return formatPanel700(i, v, panelValues); })
+                    .withValueFromStringFunction([i, panelValues](const juce::String& text) {
+                        return valueFromText700(text, 0.0f, 1.0f,
+                                                [i, panelValues](float v) { return formatPanel700(i, v, panelValues); });
                     })));
         else
             layout.add(std::make_unique<juce::AudioParameterChoice>(pid, p.name, panelChoices700(i),

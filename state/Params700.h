@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <vector>
 
 struct PanelParam700
@@ -45,8 +47,9 @@ const std::vector<ExtParam700>& extParams700();
 // Index of the panel parameter with this identifier, or -1.
 int findPanelParam700(const char* id);
 
-juce::StringArray panelChoices700(int index);
-juce::String formatPanel700(int index, float value);
 juce::String formatExt700(const ExtParam700& setting, float value);
 
-juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+// The host parameters. A panel parameter's value text comes from formatPanel700; given the
+// processor's raw values, texts that depend on another control (the clock's range) follow it.
+juce::AudioProcessorValueTreeState::ParameterLayout createLayout(
+    const std::array<std::atomic<float>*, kNumPanelParams700>* panelValues = nullptr);

@@ -2,6 +2,8 @@
 // their defaults, ranges and the clamping and snapping the framework applies.
 #include "ProcessorFixture.h"
 
+#include "panel/ValueText700.h"
+
 #include <set>
 
 namespace

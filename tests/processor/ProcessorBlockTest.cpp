@@ -135,6 +135,19 @@ TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
         EXPECT_FALSE(s.gate);
 }
 
+// The panel draws the bender lever from the bend the keys hear: the lever and MIDI bend together.
+TEST_F(Block, ThePublishedBendIsTheLeverPlusMidiBend)
+{
+    auto* lever = proc->apvts.getParameter("kb_bender");
+    lever->setValueNotifyingHost(0.75f);
+    for (int i = 0; i < 40; ++i)
+        block();
+    EXPECT_NEAR(proc->published.bender.load(), 0.5f, 1e-3f);
+    midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 0);
+    block();
+    EXPECT_NEAR(proc->published.bender.load(), -0.5f, 1e-3f);
+}
+
 TEST_F(Block, PitchBendFollowsTheSettingAndTheLastValueStays)
 {
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 16383), 0);

@@ -1,0 +1,97 @@
+// What the panel costs the message thread: a full paint of the panel view, a tick with nothing
+// changed (which must repaint nothing), and a tick with one knob turned, including the painting
+// of what it marked dirty. Figures in the README; run with --benchmark_repetitions for spread.
+#include "panel/PanelView700.h"
+#include "state/KalvexProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct Panel
+{
+    Panel() : view(proc)
+    {
+        view.stopTimer();
+        juce::RectangleList<int> first;
+        view.collectChanges(first);
+    }
+
+    // Paints the given areas into the image, as the window would after a repaint.
+    void paint(const juce::RectangleList<int>& areas)
+    {
+        for (const auto& r : areas)
+        {
+            juce::Graphics g(image);
+            g.reduceClipRegion(r);
+            view.paintEntireComponent(g, true);
+        }
+    }
+
+    KalvexProcessor proc;
+    PanelView700 view;
+    juce::Image image{juce::Image::ARGB, view.getWidth(), view.getHeight(), true};
+};
+
+Panel& panel()
+{
+    static Panel p;
+    return p;
+}
+
+void fullPaint(benchmark::State& state)
+{
+    auto& p = panel();
+    for (auto _ : state)
+        p.paint(juce::RectangleList<int>(p.view.getLocalBounds()));
+    state.counters["px"] = double(p.view.getWidth()) * p.view.getHeight();
+}
+
+void tickNothingChanged(benchmark::State& state)
+{
+    auto& p = panel();
+    juce::RectangleList<int> dirty;
+    for (auto _ : state)
+    {
+        dirty.clear();
+        p.view.collectChanges(dirty);
+        p.paint(dirty);
+        if (!dirty.isEmpty())
+            state.SkipWithError("a tick with nothing changed marked something dirty");
+    }
+}
+
+void tickOneKnobChanged(benchmark::State& state)
+{
+    auto& p = panel();
+    auto* cutoff = p.proc.apvts.getParameter("vcf1_res");
+    juce::RectangleList<int> dirty;
+    int n = 0;
+    double pixels = 0;
+    for (auto _ : state)
+    {
+        cutoff->setValueNotifyingHost((n++ % 2) ? 0.2f : 0.8f);
+        dirty.clear();
+        p.view.collectChanges(dirty);
+        dirty.consolidate();
+        p.paint(dirty);
+        pixels = 0;
+        for (const auto& r : dirty)
+            pixels += double(r.getWidth()) * r.getHeight();
+    }
+    state.counters["px"] = pixels;
+}
+} // namespace
+
+BENCHMARK(fullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(tickNothingChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(tickOneKnobChanged)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

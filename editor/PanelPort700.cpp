@@ -1,0 +1,101 @@
+#include "editor/PanelPort700.h"
+
+#include "panel/PanelView700.h"
+
+#include <cmath>
+
+PanelPort700::PanelPort700(PanelView700& v) : view(v)
+{
+    view.onScroll = [this](float dy) { scrollBy(dy); };
+}
+
+PanelPort700::~PanelPort700()
+{
+    stopTimer();
+    view.onScroll = nullptr;
+}
+
+float PanelPort700::place(float wanted, float panelSize, float portSize, float z)
+{
+    const float scaled = panelSize * z;
+    if (scaled <= portSize)
+        return (portSize - scaled) * 0.5f;
+    return juce::jlimit(portSize - scaled, 0.0f, wanted);
+}
+
+void PanelPort700::showView(int index, bool animate)
+{
+    const auto& assets = Assets700::get();
+    const juce::var rect = assets.layout["views"][kViewNames[juce::jlimit(0, 3, index)]];
+    const auto* numbers = rect.getArray();
+    if (numbers == nullptr || numbers->size() < 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (!(*numbers)[i].isDouble() && !(*numbers)[i].isInt() && !(*numbers)[i].isInt64())
+            return;
+    const float x0 = float(double((*numbers)[0])), y0 = float(double((*numbers)[1]));
+    const float w = float(double((*numbers)[2])) - x0, h = float(double((*numbers)[3])) - y0;
+
+    const float sw = juce::jmax(w * assets.pxmm * 0.5f, 1.0f);
+    const float sh = juce::jmax(h * assets.cosT * assets.pxmm * 0.5f, 1.0f);
+    const float pw = float(getWidth()), ph = float(getHeight());
+    float z = juce::jmin(pw / sw, ph / sh);
+    z = z < 0.2f ? 0.2f : juce::jmin(z, 1.6f);
+
+    const auto centre = assets.panelToView(x0 + w / 2, y0 + h / 2, 0);
+    targetZoom = z;
+    targetX = place(pw / 2 - z * centre.x, float(view.getWidth()), pw, z);
+    targetY = place(ph / 2 - z * centre.y, float(view.getHeight()), ph, z);
+    if (animate)
+        startTimerHz(60);
+    else
+        settle();
+}
+
+void PanelPort700::scrollBy(float dy)
+{
+    targetX = place(targetX, float(view.getWidth()), float(getWidth()), targetZoom);
+    targetY = place(targetY + dy, float(view.getHeight()), float(getHeight()), targetZoom);
+    stopTimer();
+    settle();
+}
+
+void PanelPort700::resized()
+{
+    targetX = place(targetX, float(view.getWidth()), float(getWidth()), targetZoom);
+    targetY = place(targetY, float(view.getHeight()), float(getHeight()), targetZoom);
+    settle();
+}
+
+void PanelPort700::timerCallback()
+{
+    zoom += (targetZoom - zoom) * 0.22f;
+    offsetX += (targetX - offsetX) * 0.22f;
+    offsetY += (targetY - offsetY) * 0.22f;
+    if (std::abs(targetZoom - zoom) < 0.001f && std::abs(targetX - offsetX) < 0.5f
+        && std::abs(targetY - offsetY) < 0.5f)
+    {
+        stopTimer();
+        settle();
+        return;
+    }
+    apply();
+}
+
+void PanelPort700::settle()
+{
+    zoom = targetZoom;
+    offsetX = targetX;
+    offsetY = targetY;
+    apply();
+}
+
+void PanelPort700::apply()
+{
+    view.setTransform(juce::AffineTransform(zoom, 0, offsetX, 0, zoom, offsetY));
+}
+
+void PanelPort700::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff0e0e0f));
+}

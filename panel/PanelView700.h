@@ -1,0 +1,196 @@
+// The patch panel on screen: the photograph of the console with every moving part drawn over it at
+// its parameter's value, the lamps, the VU needles, the held keys and the patch cables. Geometry
+// is projected once in build(); painting and hit testing read only the stored view-pixel shapes
+// and the processor's current values. A 30 Hz tick repaints only what changed.
+//
+// One class, split by concern:
+//   PanelView700Build.cpp    construction, build(), hit tests, setParam
+//   PanelView700Paint.cpp    paint, lamps, meters, keys, sprites, the value readout
+//   PanelView700Refresh.cpp  the tick: change keys, dirty rectangles, repaint statistics
+//   PanelView700Cables.cpp   the drawn cables and their plugs
+#pragma once
+
+#include "panel/Assets700.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class KalvexProcessor;
+
+class PanelView700 : public juce::Component, public juce::Timer
+{
+public:
+    enum Kind : int { Knob = 0, Slider = 1, Switch = 2, Lever = 3, Toggle = 4, Button = 5 };
+
+    // One control of the panel. It holds no value: the value is its parameter's, read when needed.
+    struct Ctl
+    {
+        int kind = Knob;
+        juce::String id;
+        int param = -1;           // panel parameter index; -1 for buttons and unknown ids
+        float x = 0, y = 0;       // centre, mm
+        float d = 8;              // knob diameter, mm
+        float a0 = -150, a1 = 150; // knob pointer angle at the lowest and highest value, degrees
+        float x0 = 0, x1 = 0;     // horizontal fader track ends, mm
+        float y0 = 0, y1 = 0;     // vertical fader track ends; lever first and last detent, mm
+        float length = 10;        // slide-switch slot length, mm
+        bool horiz = false;       // fader runs left to right
+        bool vertical = true;     // slide switch moves up and down
+        bool sideways = false;    // toggle bat moves left and right
+        int steps = 0;            // knob detents (0 = continuous); position count otherwise
+        int positions = 2;
+        juce::String size;        // knob sheet key or button sprite key
+        juce::String shape, color;
+        juce::Rectangle<float> hit; // view pixels
+    };
+
+    struct LedV
+    {
+        juce::String id;
+        juce::Point<float> pos;
+        juce::Colour colour;
+    };
+
+    struct MeterV
+    {
+        juce::String id;
+        float x = 0, y = 0, w = 0, h = 0; // window centre and size, mm
+    };
+
+    struct KeyV
+    {
+        int i = 0; // key index, lowest first; plays MIDI note 36 + i
+        bool black = false;
+        juce::Path outline;
+        juce::Rectangle<float> box;
+    };
+
+    struct JackV
+    {
+        int jack = 0;                // index into the jack table
+        juce::Point<float> socket;   // where a plug stands
+        juce::Point<float> plugTop;  // where a plugged cable leaves its plug
+    };
+
+    // A hanging cable as drawn: 22 points from the source plug's top to the destination's.
+    static constexpr int kRopePoints = 22;
+    struct Rope
+    {
+        std::array<juce::Point<float>, kRopePoints> points{};
+        std::array<juce::Point<float>, kRopePoints> previous{};
+        float restLength = 100.0f;
+        float motion = 1.0f;
+    };
+    struct CableView
+    {
+        int src = -1, dst = -1;
+        juce::String color;
+        Rope rope;
+        juce::Path curve; // the rope's curve as last stepped, drawn as it is
+    };
+
+    // The shared artwork by default; tests hand in a store of their own.
+    explicit PanelView700(KalvexProcessor& processor, const Assets700& artwork = Assets700::get());
+    ~PanelView700() override;
+
+    void paint(juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Turns the layout description into the control, LED, meter, key and jack lists.
+    void build();
+    // Mirrors the processor's cable list; rope shapes survive for cables that stay.
+    void rebuildCables();
+
+    // Hit tests, view pixels. Controls by list order (a knob only inside its circle), jacks by
+    // socket or plug top, keys from the end of the list so black keys win over the white below.
+    const Ctl* controlAt(juce::Point<float> p) const;
+    int jackAt(juce::Point<float> p) const;
+    int keyAt(juce::Point<float> p) const;
+
+    // Sets a control's parameter to v in the parameter's own range (step index or 0..1).
+    void setParam(const Ctl& c, float v);
+    // The control's parameter value now; 0 for a control without one.
+    float value(const Ctl& c) const;
+    // Brightness of a lamp, 0 dark .. 1 fully lit.
+    float ledAmount(const juce::String& id) const;
+
+    // Compares every drawn item with what was drawn last and adds the areas that changed.
+    void collectChanges(juce::RectangleList<int>& dirty);
+
+    // Keeps the value readout of c on screen for a number of ticks (the wheel's readout).
+    void holdReadout(const Ctl* c, int ticks);
+    // Where the readout box of c goes: above it, inside the part of the panel now in view.
+    juce::Rectangle<float> readoutArea(const Ctl& c) const;
+
+    std::function<void(float)> onScroll;
+
+    const std::vector<Ctl>& controls() const { return ctls; }
+    const std::vector<LedV>& ledList() const { return leds; }
+    const std::vector<MeterV>& meterList() const { return meters; }
+    const std::vector<KeyV>& keyList() const { return keys; }
+    const std::vector<JackV>& jackList() const { return jacks; }
+    const std::vector<CableView>& cableList() const { return cableViews; }
+
+private:
+    // Painting, one concern each.
+    void paintBackground(juce::Graphics& g, juce::Rectangle<int> clip) const;
+    void paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) const;
+    void paintMeters(juce::Graphics& g) const;
+    void paintHeldKeys(juce::Graphics& g) const;
+    void paintControl(juce::Graphics& g, const Ctl& c) const;
+    void paintCables(juce::Graphics& g, juce::Rectangle<float> cull) const;
+    void paintReadout(juce::Graphics& g, const Ctl& c) const;
+    juce::Rectangle<float> visibleArea() const;
+
+    // Cables.
+    juce::Path ropeCurve(const Rope& rope) const;
+    void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow) const;
+    void drawPlug(juce::Graphics& g, int jack, const juce::String& colour) const;
+    static Rope initialRope(juce::Point<float> a, juce::Point<float> b, float length);
+
+    // Geometry helpers shared by paint and the tick.
+    juce::Point<float> P(float x, float y, float z) const { return assets.panelToView(x, y, z); }
+    float mm() const { return assets.pxmm * 0.5f; }
+    float meterDb(const MeterV& m) const;
+    float bendInUse() const;
+    bool keyHeld(const KeyV& k) const;
+    int controlKey(const Ctl& c) const;
+    juce::Rectangle<float> meterWindow(const MeterV& m) const;
+
+    void countStatistics(const juce::RectangleList<int>& dirty);
+
+    KalvexProcessor& proc;
+    const Assets700& assets;
+    juce::Image photo; // the background photograph at half size, the view's own size
+
+    std::vector<Ctl> ctls;
+    std::vector<int> paintOrder; // knobs with fine knobs last, then everything else in list order
+    std::vector<LedV> leds;
+    std::vector<MeterV> meters;
+    std::vector<KeyV> keys;
+    std::vector<JackV> jacks;
+    std::vector<CableView> cableViews;
+
+    // Gesture state read by paint; the mouse handlers set it.
+    const Ctl* active = nullptr;
+    const Ctl* hover = nullptr;
+    const Ctl* pressed = nullptr;
+    bool moved = false;
+    int dropTarget = -1;
+
+    // Refresh state.
+    std::vector<int> ctlKeys, ledKeys, meterKeys, keyKeys;
+    juce::RectangleList<int> dirtyRects;
+    double lastTick = 0.0;
+    int readoutTicks = 0;
+    bool debugPaint = false;
+    int statRects = 0;
+    double statPixels = 0.0;
+    int statCtl = 0, statLed = 0, statMeter = 0, statKey = 0, statTicks = 0;
+    double statStart = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelView700)
+};

@@ -1,0 +1,265 @@
+// The panel view's construction: the layout description becomes controls, lamps, meters, keys and
+// jacks with their geometry projected once into view pixels, plus the hit tests and the one way a
+// control changes its parameter.
+#include "panel/PanelView700.h"
+
+#include "engine/Jacks700.h"
+#include "state/KalvexProcessor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace
+{
+float num(const juce::var& rec, const char* key)
+{
+    return static_cast<float>(static_cast<double>(rec[key]));
+}
+
+const juce::Array<juce::var>& records(const juce::var& layout, const char* kind)
+{
+    static const juce::Array<juce::var> none;
+    const auto* a = layout[kind].getArray();
+    return a != nullptr ? *a : none;
+}
+
+juce::Rectangle<float> between(juce::Point<float> a, juce::Point<float> b)
+{
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+} // namespace
+
+PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
+    : proc(processor), assets(artwork)
+{
+    const char* env = std::getenv("KALVEX_DEBUGPAINT");
+    debugPaint = env != nullptr && juce::String(env) == "1";
+    setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
+    setOpaque(true);
+    if (assets.background.isValid())
+        photo = assets.background.rescaled(getWidth(), getHeight(), juce::Graphics::mediumResamplingQuality);
+    build();
+    rebuildCables();
+    lastTick = statStart = juce::Time::getMillisecondCounterHiRes();
+    startTimerHz(30);
+}
+
+PanelView700::~PanelView700()
+{
+    stopTimer();
+}
+
+void PanelView700::build()
+{
+    ctls.clear();
+    leds.clear();
+    meters.clear();
+    keys.clear();
+    jacks.clear();
+    const juce::var& layout = assets.layout;
+    const float s = mm();
+
+    auto bind = [](Ctl& c) { c.param = findPanelParam700(c.id.toRawUTF8()); };
+
+    for (const auto& r : records(layout, "knobs"))
+    {
+        Ctl c;
+        c.kind = Knob;
+        c.id = r["id"].toString();
+        c.x = num(r, "x");
+        c.y = num(r, "y");
+        c.d = num(r, "d");
+        c.steps = static_cast<int>(r["steps"]);
+        c.a0 = num(r, "a0");
+        c.a1 = num(r, "a1");
+        c.size = r["size"].toString();
+        const float side = c.d * s + 2.0f * (c.size == "KF" ? 1.0f : 3.0f);
+        c.hit = juce::Rectangle<float>(side, side).withCentre(P(c.x, c.y, 6));
+        bind(c);
+        ctls.push_back(c);
+    }
+    // Fine knobs sit on the pitch knobs they share a centre with: first in line for the mouse.
+    std::stable_sort(ctls.begin(), ctls.end(),
+                     [](const Ctl& a, const Ctl& b) { return a.size == "KF" && b.size != "KF"; });
+
+    for (const auto& r : records(layout, "sliders"))
+    {
+        Ctl c;
+        c.kind = Slider;
+        c.id = r["id"].toString();
+        c.horiz = static_cast<bool>(r["horiz"]);
+        if (c.horiz)
+        {
+            c.x0 = num(r, "x0");
+            c.x1 = num(r, "x1");
+            c.y = num(r, "y");
+            c.hit = between(P(c.x0 - 5, c.y - 4, 6), P(c.x1 + 5, c.y + 4, 0));
+        }
+        else
+        {
+            c.x = num(r, "x");
+            c.y0 = num(r, "y0");
+            c.y1 = num(r, "y1");
+            c.hit = between(P(c.x - 4.6f, c.y0 - 4, 6), P(c.x + 4.6f, c.y1 + 4, 0));
+        }
+        bind(c);
+        ctls.push_back(c);
+    }
+
+    for (const auto& r : records(layout, "switches"))
+    {
+        Ctl c;
+        c.kind = Switch;
+        c.id = r["id"].toString();
+        c.x = num(r, "x");
+        c.y = num(r, "y");
+        c.steps = c.positions = static_cast<int>(r["positions"]);
+        c.length = num(r, "length");
+        c.vertical = r["orient"].toString() == "v";
+        const float along = c.length * 0.5f + 1.5f, across = 3.4f;
+        const float dx = c.vertical ? across : along, dy = c.vertical ? along : across;
+        c.hit = between(P(c.x - dx, c.y - dy, 3), P(c.x + dx, c.y + dy, 0));
+        bind(c);
+        ctls.push_back(c);
+    }
+
+    for (const auto& r : records(layout, "levers"))
+    {
+        Ctl c;
+        c.kind = Lever;
+        c.id = r["id"].toString();
+        c.x = num(r, "x");
+        c.y0 = num(r, "y0");
+        c.y1 = num(r, "y1");
+        c.steps = c.positions = static_cast<int>(r["positions"]);
+        c.hit = between(P(c.x - 3.6f, c.y0 - 4, 6), P(c.x + 3.6f, c.y1 + 4, 0));
+        bind(c);
+        ctls.push_back(c);
+    }
+
+    for (const auto& r : records(layout, "toggles"))
+    {
+        Ctl c;
+        c.kind = Toggle;
+        c.id = r["id"].toString();
+        c.x = num(r, "x");
+        c.y = num(r, "y");
+        c.steps = c.positions = static_cast<int>(r["positions"]);
+        c.sideways = r["lpos"].toString() == "horizontal";
+        c.hit = juce::Rectangle<float>(8 * s, 9 * s).withCentre(P(c.x, c.y, 4));
+        bind(c);
+        ctls.push_back(c);
+    }
+
+    for (const auto& r : records(layout, "buttons"))
+    {
+        Ctl c;
+        c.kind = Button;
+        c.id = r["id"].toString();
+        c.x = num(r, "x");
+        c.y = num(r, "y");
+        c.shape = r["shape"].toString();
+        c.color = r["color"].toString();
+        const float w = num(r, "w"), h = num(r, "h");
+        c.size = c.shape + "_" + c.color + "_" + juce::String(juce::roundToInt(w * 10.0f));
+        c.hit = juce::Rectangle<float>((w + 2) * s, (h + 2) * s).withCentre(P(c.x, c.y, 3));
+        ctls.push_back(c);
+    }
+
+    for (const auto& r : records(layout, "leds"))
+        leds.push_back({r["id"].toString(), P(num(r, "x"), num(r, "y"), 1.4f),
+                        juce::Colour(r["color"].toString() == "green" ? 0xff3ee020u : 0xffff2a18u)});
+
+    for (const auto& r : records(layout, "meters"))
+        meters.push_back({r["id"].toString(), num(r, "x"), num(r, "y"), num(r, "w"), num(r, "h")});
+
+    const juce::var keyEdges = layout["cabinets"]["keys"];
+    const float ky0 = num(keyEdges, "y0"), ky1 = num(keyEdges, "y1");
+    const float blackBottom = ky0 + 0.62f * (ky1 - ky0);
+    for (const bool black : {false, true})
+        for (const auto& r : records(layout, "keylist"))
+        {
+            if (static_cast<bool>(r["black"]) != black)
+                continue;
+            const float z = black ? 21.0f : 11.0f, bottom = black ? blackBottom : ky1;
+            const float x0 = num(r, "x0") + 0.4f, x1 = num(r, "x1") - 0.4f;
+            KeyV k;
+            k.i = static_cast<int>(r["i"]);
+            k.black = black;
+            const auto a = P(x0, ky0, z), c = P(x1, bottom, z);
+            k.outline.startNewSubPath(a);
+            k.outline.lineTo(P(x1, ky0, z));
+            k.outline.lineTo(c);
+            k.outline.lineTo(P(x0, bottom, z));
+            k.outline.closeSubPath();
+            k.box = between(a, c);
+            keys.push_back(k);
+        }
+
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+        jacks.push_back({j, P(jk700::jacks[j].x, jk700::jacks[j].y, 3),
+                         P(jk700::jacks[j].x, jk700::jacks[j].y, assets.topZ)});
+
+    paintOrder.clear();
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t i = 0; i < ctls.size(); ++i)
+        {
+            const bool knob = ctls[i].kind == Knob, fine = knob && ctls[i].size == "KF";
+            if ((pass == 0 && knob && !fine) || (pass == 1 && fine) || (pass == 2 && !knob))
+                paintOrder.push_back(static_cast<int>(i));
+        }
+
+    // The first tick after a build repaints every item once.
+    ctlKeys.assign(ctls.size(), INT_MIN);
+    ledKeys.assign(leds.size(), INT_MIN);
+    meterKeys.assign(meters.size(), INT_MIN);
+    keyKeys.assign(keys.size(), INT_MIN);
+    dirtyRects.ensureStorageAllocated(static_cast<int>(ctls.size() + leds.size() + keys.size() + 8));
+}
+
+const PanelView700::Ctl* PanelView700::controlAt(juce::Point<float> p) const
+{
+    for (const auto& c : ctls)
+    {
+        if (!c.hit.contains(p))
+            continue;
+        if (c.kind == Knob && c.hit.getCentre().getDistanceFrom(p) > c.hit.getWidth() * 0.5f)
+            continue;
+        return &c;
+    }
+    return nullptr;
+}
+
+int PanelView700::jackAt(juce::Point<float> p) const
+{
+    const float s = mm();
+    for (const auto& j : jacks)
+        if (j.socket.getDistanceFrom(p) < 5.4f * s || j.plugTop.getDistanceFrom(p) < 3.0f * s)
+            return j.jack;
+    return -1;
+}
+
+int PanelView700::keyAt(juce::Point<float> p) const
+{
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        if (k->outline.contains(p))
+            return k->i;
+    return -1;
+}
+
+void PanelView700::setParam(const Ctl& c, float v)
+{
+    if (c.param < 0)
+        return;
+    if (auto* p = proc.apvts.getParameter(panelParam700(c.param).id))
+        p->setValueNotifyingHost(p->convertTo0to1(v));
+}
+
+float PanelView700::value(const Ctl& c) const
+{
+    if (c.param < 0 || c.param >= kNumPanelParams700)
+        return 0.0f;
+    const auto* v = proc.paramValues[static_cast<size_t>(c.param)];
+    return v != nullptr ? v->load(std::memory_order_relaxed) : 0.0f;
+}

@@ -1,0 +1,326 @@
+// Painting the panel: only the clip's part of the photograph, then what lights (lamps, VU needles,
+// held keys), every control's sprite at its value, the cables, and the readout of the control
+// being turned. Items outside the grown clip are skipped.
+#include "panel/PanelView700.h"
+
+#include "panel/ValueText700.h"
+#include "state/KalvexProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// Where t (0..1) puts a control that has n positions or a travel between two ends: a control with
+// one position, or ends that coincide, stays at its first place instead of dividing by zero.
+float fractionOf(int k, int n)
+{
+    return n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+}
+
+int positionOf(float v, int n)
+{
+    return juce::jlimit(0, juce::jmax(0, n - 1), juce::roundToInt(v));
+}
+
+const juce::Colour kPanelDark(0xff0e0e0f);
+} // namespace
+
+float PanelView700::ledAmount(const juce::String& id) const
+{
+    const auto& pub = proc.published;
+    if (pub.power.load(std::memory_order_relaxed) == 0)
+        return 0.0f;
+    auto level = [&pub](int k) { return pub.level[k].load(std::memory_order_relaxed); };
+    using D = EngineDisplay700;
+    struct Pair { const char* over; const char* sig; int overLevel; int sigLevel; };
+    static const Pair pairs[] = {{"vcf1_over", "vcf1_sig", D::kVcf1Overload, D::kVcf1Signal},
+                                 {"vcf2_over", "vcf2_sig", D::kVcf2Overload, D::kVcf2Signal},
+                                 {"vca1_over", "vca1_sig", D::kVca1Overload, D::kVca1Signal},
+                                 {"vca2_over", "vca2_sig", D::kVca2Overload, D::kVca2Signal}};
+    for (const auto& p : pairs)
+    {
+        if (id == p.over)
+            return level(p.overLevel);
+        // The green lamp goes dark while the red one next to it is lit.
+        if (id == p.sig)
+            return level(p.overLevel) <= 0.5f ? juce::jmin(level(p.sigLevel), 1.0f) : 0.0f;
+    }
+    if (id == "rm_sig")
+        return juce::jmin(level(D::kRingSignal), 1.0f);
+    if (id == "ef")
+        return level(D::kEnvFollower);
+    if (id == "lfo1")
+        return level(D::kLfo1);
+    if (id == "lfo2")
+        return level(D::kLfo2);
+    if (id == "pshaper")
+        return level(D::kPulseShaper);
+    if (id == "seq_clock")
+        return level(D::kSeqClock);
+    if (id == "power")
+        return 1.0f;
+    const bool running = pub.running.load(std::memory_order_relaxed) != 0;
+    if (id == "seq_start")
+        return running ? 1.0f : 0.0f;
+    if (id == "seq_stop")
+        return running ? 0.0f : 1.0f;
+    if (id.startsWith("step"))
+        return id.substring(4).getIntValue() == pub.currentStep.load(std::memory_order_relaxed) + 1 ? 1.0f : 0.0f;
+    if (id.startsWith("ser_") && id.length() == 5)
+        return id.getLastCharacter() == 'a' + pub.currentChannel.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+float PanelView700::bendInUse() const
+{
+    return proc.published.bender.load(std::memory_order_relaxed);
+}
+
+bool PanelView700::keyHeld(const KeyV& k) const
+{
+    const int note = 36 + k.i;
+    return note >= 0 && note < 128 && proc.published.heldKeys[note].load(std::memory_order_relaxed) != 0;
+}
+
+float PanelView700::meterDb(const MeterV& m) const
+{
+    const int side = m.id == "vu_l" ? EngineDisplay700::kMeterL : EngineDisplay700::kMeterR;
+    const float level = proc.published.level[side].load(std::memory_order_relaxed);
+    return juce::jmax(-60.0f, 20.0f * std::log10(juce::jmax(level, 0.0001f)));
+}
+
+juce::Rectangle<float> PanelView700::meterWindow(const MeterV& m) const
+{
+    const float left = m.x - m.w * 0.5f + 0.5f, top = m.y - m.h * 0.5f + 0.5f;
+    const auto a = P(left, top, 0.6f), b = P(left + m.w - 1.0f, top + m.h - 1.0f, 0.6f);
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+void PanelView700::paint(juce::Graphics& g)
+{
+    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+    const auto clip = g.getClipBounds().getIntersection(getLocalBounds());
+    if (!photo.isValid())
+    {
+        g.fillAll(kPanelDark);
+        return;
+    }
+    paintBackground(g, clip);
+
+    const float s = mm();
+    const auto cull = clip.toFloat().expanded(10 * s, 14 * s);
+    paintLeds(g, cull);
+    paintMeters(g);
+    paintHeldKeys(g);
+    for (const int i : paintOrder)
+        if (ctls[size_t(i)].hit.intersects(cull))
+            paintControl(g, ctls[size_t(i)]);
+    paintCables(g, cull);
+
+    if (dropTarget >= 0 && dropTarget < static_cast<int>(jacks.size()))
+    {
+        g.setColour(juce::Colour(0xd9ffc040));
+        const float r = 6 * s;
+        g.drawEllipse(juce::Rectangle<float>(2 * r, 2 * r).withCentre(jacks[size_t(dropTarget)].socket), 2.0f);
+    }
+
+    const Ctl* shown = (active != nullptr && moved) ? active : (readoutTicks > 0 ? hover : nullptr);
+    if (shown != nullptr && shown->param >= 0 && (shown->kind == Knob || shown->kind == Slider))
+        paintReadout(g, *shown);
+}
+
+void PanelView700::paintBackground(juce::Graphics& g, juce::Rectangle<int> clip) const
+{
+    // The photograph at view size, copied pixel for pixel: the same pixels whatever the clip, so a
+    // partial repaint matches a full one exactly, and no filtering is paid per repaint.
+    g.drawImage(photo, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), clip.getX(), clip.getY(),
+                clip.getWidth(), clip.getHeight());
+}
+
+void PanelView700::paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) const
+{
+    const float r = 3.6f * mm();
+    for (const auto& led : leds)
+    {
+        if (!cull.contains(led.pos))
+            continue;
+        const float a = ledAmount(led.id);
+        if (a <= 0.01f)
+            continue;
+        g.setGradientFill(juce::ColourGradient(led.colour.withAlpha(juce::jlimit(0.0f, 1.0f, 0.55f * a)), led.pos,
+                                               led.colour.withAlpha(0.0f), led.pos.translated(r, 0), true));
+        g.fillEllipse(juce::Rectangle<float>(2 * r, 2 * r).withCentre(led.pos));
+        auto lighten = [](juce::uint8 c) { return static_cast<juce::uint8>(255 - (255 - c) * 0.625f); };
+        const juce::Colour core(lighten(led.colour.getRed()), lighten(led.colour.getGreen()),
+                                lighten(led.colour.getBlue()));
+        g.setColour(core.withAlpha(juce::jlimit(0.0f, 1.0f, a)));
+        g.fillEllipse(juce::Rectangle<float>(0.4f * r, 0.4f * r).withCentre(led.pos));
+    }
+}
+
+void PanelView700::paintMeters(juce::Graphics& g) const
+{
+    const float s = mm();
+    for (const auto& m : meters)
+    {
+        const float left = m.x - m.w * 0.5f + 0.5f, top = m.y - m.h * 0.5f + 0.5f;
+        const auto pivot = P(left + (m.w - 1) * 0.5f, top + 1.18f * (m.h - 1), 0.6f);
+        // Full scale is +3 dB; the needle swings 48 degrees either side of vertical.
+        const float v = juce::jlimit(0.0f, 1.0f, std::pow(10.0f, meterDb(m) / 20.0f) / 1.4125f);
+        const float angle = juce::degreesToRadians(v * 96.0f - 48.0f);
+        const float length = (m.h - 1) * 0.98f * 0.86f * s;
+        const auto tip = pivot + juce::Point<float>(std::sin(angle) * length, -std::cos(angle) * assets.cosT * length);
+        const auto base = pivot + (tip - pivot) * 0.36f;
+
+        juce::Graphics::ScopedSaveState saved(g);
+        g.reduceClipRegion(meterWindow(m).toNearestInt());
+        g.setColour(juce::Colour(0x40000000));
+        g.drawLine({base.translated(2, 2), tip.translated(2, 2)}, 1.6f);
+        g.setColour(juce::Colour(0xff141414));
+        g.drawLine({base, tip}, 1.3f);
+    }
+}
+
+void PanelView700::paintHeldKeys(juce::Graphics& g) const
+{
+    for (const auto& k : keys)
+    {
+        if (!keyHeld(k))
+            continue;
+        g.setColour(juce::Colour(k.black ? 0x1fffffffu : 0x2e000000u));
+        g.fillPath(k.outline);
+        g.setColour(juce::Colour(0x8cff8a3c));
+        g.strokePath(k.outline, juce::PathStrokeType(1.4f));
+    }
+}
+
+void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
+{
+    const float v = value(c);
+    switch (c.kind)
+    {
+        case Knob:
+        {
+            const auto sheet = assets.knobs.find(c.size);
+            if (sheet == assets.knobs.end())
+                return;
+            const bool fine = c.size == "KF";
+            const float t = c.steps < 1 ? v : juce::jlimit(0.0f, 1.0f, c.steps > 1 ? v / float(c.steps - 1) : 0.0f);
+            const float angle = fine ? v * 300.0f - 150.0f : c.a0 + (c.a1 - c.a0) * t;
+            const int frames = juce::jmax(1, sheet->second.frames);
+            const int frame = ((juce::roundToInt(frames * angle / 360.0f) % frames) + frames) % frames;
+            // A fine knob stands on top of the pitch knob it shares a centre with.
+            Assets700::draw(g, sheet->second, P(c.x, c.y, fine ? 7.2f : 0.0f), frame, 1.0f, 1.0f);
+            return;
+        }
+        case Slider:
+        {
+            const float t = c.id == "kb_bender" ? juce::jlimit(0.0f, 1.0f, bendInUse() * 0.5f + 0.5f) : v;
+            if (c.horiz)
+                Assets700::draw(g, assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0, 1.0f, 1.0f);
+            else
+                Assets700::draw(g, assets.faderV, P(c.x, c.y1 - (c.y1 - c.y0) * t, 0), 0, 1.0f, 1.0f);
+            return;
+        }
+        case Switch:
+        {
+            const float travel = c.length - 4.0f;
+            const float f = fractionOf(positionOf(v, c.positions), c.positions);
+            if (c.vertical)
+                Assets700::draw(g, assets.nubV, P(c.x, c.y - travel / 2 + f * travel, 0), 0, 1.0f, 1.0f);
+            else
+                Assets700::draw(g, assets.nubH, P(c.x - travel / 2 + f * travel, c.y, 0), 0, 1.0f, 1.0f);
+            return;
+        }
+        case Lever:
+        {
+            const float f = fractionOf(positionOf(v, c.positions), c.positions);
+            Assets700::draw(g, assets.lever, P(c.x, c.y0 + f * (c.y1 - c.y0), 0), 0, 1.0f, 1.0f);
+            return;
+        }
+        case Toggle:
+        {
+            const int k = juce::roundToInt(v);
+            const Sprite700* bat = nullptr;
+            if (c.positions == 3)
+                bat = k == 0 ? &assets.batUp : k == 2 ? &assets.batDown : &assets.batMid;
+            else if (c.sideways)
+                bat = k == 0 ? &assets.batLeft : &assets.batRight;
+            else
+                bat = k == 0 ? &assets.batUp : &assets.batDown;
+            Assets700::draw(g, *bat, P(c.x, c.y, 0), 0, 1.0f, 1.0f);
+            return;
+        }
+        case Button:
+        {
+            // An unpressed button is part of the photograph.
+            if (&c != pressed)
+                return;
+            const auto cap = assets.buttons.find(c.size);
+            if (cap != assets.buttons.end())
+                Assets700::draw(g, cap->second, P(c.x, c.y, 0), 0, 1.0f, 1.0f);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+juce::Rectangle<float> PanelView700::visibleArea() const
+{
+    // The part of the panel its viewport shows now; the whole panel when it stands alone.
+    const auto whole = getLocalBounds().toFloat();
+    if (auto* parent = getParentComponent())
+        return getLocalArea(parent, parent->getLocalBounds().toFloat()).getIntersection(whole);
+    return whole;
+}
+
+namespace
+{
+struct ReadoutText
+{
+    juce::String name, value;
+    juce::Font nameFont, valueFont;
+};
+
+ReadoutText readoutText(const PanelView700::Ctl& c, float v, const PanelValues700& values)
+{
+    return {juce::String(panelParam700(c.param).name).toUpperCase(), formatPanel700(c.param, v, &values),
+            col700::font(11.0f, true), col700::font(13.0f, true)};
+}
+} // namespace
+
+juce::Rectangle<float> PanelView700::readoutArea(const Ctl& c) const
+{
+    if (c.param < 0)
+        return {};
+    const auto text = readoutText(c, value(c), proc.paramValues);
+    const float textWidth = juce::jmax(text.nameFont.getStringWidthFloat(text.name),
+                                       text.valueFont.getStringWidthFloat(text.value));
+    const auto area = visibleArea();
+    const float w = juce::jmin(textWidth + 22.0f, area.getWidth() - 8.0f);
+    const float h = juce::jmin(40.0f, area.getHeight() - 8.0f);
+    // Centred above the control, ending 4 pixels above its hit area, kept inside what is seen.
+    float x = c.hit.getCentreX() - w / 2, y = c.hit.getY() - 44.0f;
+    x = juce::jmax(area.getX() + 4.0f, juce::jmin(x, area.getRight() - 4.0f - w));
+    y = juce::jmax(area.getY() + 4.0f, juce::jmin(y, area.getBottom() - 4.0f - h));
+    return {x, y, juce::jmax(0.0f, w), juce::jmax(0.0f, h)};
+}
+
+void PanelView700::paintReadout(juce::Graphics& g, const Ctl& c) const
+{
+    const auto text = readoutText(c, value(c), proc.paramValues);
+    const auto box = readoutArea(c);
+    g.setColour(juce::Colour(0xf0161617));
+    g.fillRoundedRectangle(box, 5.0f);
+    g.setColour(juce::Colour(0xff3a3a3d));
+    g.drawRoundedRectangle(box, 5.0f, 1.0f);
+    g.setFont(text.nameFont);
+    g.setColour(juce::Colour(0xffb9b6ad));
+    g.drawText(text.name, juce::Rectangle<float>(box.getX(), box.getY() + 2, box.getWidth(), 20),
+               juce::Justification::centred, true);
+    g.setFont(text.valueFont);
+    g.setColour(juce::Colours::white);
+    g.drawText(text.value, juce::Rectangle<float>(box.getX(), box.getY() + 18, box.getWidth(), 22),
+               juce::Justification::centred, true);
+}

@@ -1,0 +1,145 @@
+// The editor as a musician opens it: its size and proportions, the console framed, the four views
+// placed as they should be, the glide that arrives and stops, scrolling that stops at the edges,
+// the two pages, and processor notifications that follow the editor's life.
+#include "editor/KalvexEditor.h"
+#include "state/KalvexProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class Editor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        proc = std::make_unique<KalvexProcessor>();
+        editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override { editor.reset(); }
+
+    PanelPort700& port() { return editor->viewport(); }
+
+    std::unique_ptr<KalvexProcessor> proc;
+    std::unique_ptr<KalvexEditor> editor;
+};
+
+TEST_F(Editor, OpensAtItsSizeOnTheConsole)
+{
+    EXPECT_EQ(editor->getWidth(), 1116);
+    EXPECT_EQ(editor->getHeight(), 716);
+    EXPECT_FLOAT_EQ(editor->designContent().getTransform().mat00, 1116.0f / 1800.0f);
+    EXPECT_FLOAT_EQ(port().getZoom(), 1.0f);
+    EXPECT_NEAR(port().getOffset().y, -652.3f, 0.2f);
+    EXPECT_FALSE(port().isGliding());
+    EXPECT_EQ(editor->panel().getWidth(), 1800);
+    EXPECT_EQ(editor->panel().getHeight(), 2159);
+    EXPECT_TRUE(port().isVisible());
+    EXPECT_FALSE(editor->additionalItems().isVisible());
+}
+
+TEST_F(Editor, KeepsItsProportionsWithinItsLimits)
+{
+    auto* c = editor->getConstrainer();
+    EXPECT_EQ(c->getMinimumWidth(), 600);
+    EXPECT_EQ(c->getMinimumHeight(), 385);
+    EXPECT_EQ(c->getMaximumWidth(), 2340);
+    EXPECT_EQ(c->getMaximumHeight(), 1502);
+    EXPECT_DOUBLE_EQ(c->getFixedAspectRatio(), 1800.0 / 1156.0);
+    editor->setSize(1800, 1156);
+    EXPECT_FLOAT_EQ(editor->designContent().getTransform().mat00, 1.0f);
+}
+
+struct Placement
+{
+    int view;
+    float zoom, x, y;
+};
+
+TEST_F(Editor, FramesEachViewWhereItBelongs)
+{
+    const Placement cases[] = {{0, 1.0f, 0.0f, 0.0f},
+                               {1, 1.0f, 0.0f, -652.3f},
+                               {2, 1.0f, 0.0f, -1079.0f},
+                               {3, 0.5003f, 449.75f, 0.0f},
+                               {7, 0.5003f, 449.75f, 0.0f}}; // beyond the table: the last view
+    for (const auto& c : cases)
+    {
+        editor->showView(c.view, false);
+        EXPECT_NEAR(port().getZoom(), c.zoom, 0.0005f) << c.view;
+        EXPECT_NEAR(port().getOffset().x, c.x, 0.3f) << c.view;
+        EXPECT_NEAR(port().getOffset().y, c.y, 0.3f) << c.view;
+        EXPECT_EQ(editor->panel().getTransform(),
+                  juce::AffineTransform(port().getZoom(), 0, port().getOffset().x, 0, port().getZoom(),
+                                        port().getOffset().y));
+    }
+}
+
+TEST_F(Editor, TheGlideArrivesStopsAndCanBeRetargetedWithoutAJump)
+{
+    editor->showView(3, true);
+    ASSERT_TRUE(port().isGliding());
+    port().timerCallback();
+    port().timerCallback();
+    const auto halfway = port().getOffset();
+    editor->showView(0, true); // a second request during the glide
+    EXPECT_EQ(port().getOffset(), halfway);
+    int ticks = 0;
+    while (port().isGliding() && ticks < 500)
+    {
+        port().timerCallback();
+        ++ticks;
+    }
+    EXPECT_FALSE(port().isGliding());
+    EXPECT_LT(ticks, 100);
+    EXPECT_FLOAT_EQ(port().getZoom(), 1.0f);
+    EXPECT_EQ(port().getOffset(), juce::Point<float>(0, 0));
+}
+
+TEST_F(Editor, ScrollingStopsAtTheEdgesOfThePanel)
+{
+    auto& scroll = editor->panel().onScroll;
+    ASSERT_TRUE(scroll != nullptr);
+    scroll(5000.0f);
+    EXPECT_FLOAT_EQ(port().getOffset().y, 0.0f);
+    scroll(-10000.0f);
+    EXPECT_FLOAT_EQ(port().getOffset().y, 1080.0f - 2159.0f);
+    scroll(30.0f);
+    EXPECT_FLOAT_EQ(port().getOffset().y, 1080.0f - 2159.0f + 30.0f);
+}
+
+TEST_F(Editor, ShowsOnePageAtATime)
+{
+    editor->showPage(1);
+    EXPECT_FALSE(port().isVisible());
+    EXPECT_TRUE(editor->additionalItems().isVisible());
+    editor->showPage(0);
+    EXPECT_TRUE(port().isVisible());
+    EXPECT_FALSE(editor->additionalItems().isVisible());
+    editor->showPage(2);
+    EXPECT_FALSE(port().isVisible());
+    EXPECT_FALSE(editor->additionalItems().isVisible());
+}
+
+TEST_F(Editor, CablesFollowTheProcessorAndNotificationsEndWithTheEditor)
+{
+    proc->setCables({{2, 10, "blue"}, {53, 79, "yellow"}});
+    ASSERT_EQ(editor->panel().cableList().size(), 2u);
+    EXPECT_EQ(editor->panel().cableList()[1].color, "yellow");
+    editor.reset();
+    EXPECT_FALSE(proc->onCablesChanged);
+    EXPECT_FALSE(proc->onPresetChanged);
+    proc->setCables({});
+}
+
+TEST_F(Editor, TheWholeDesignRendersAtTwiceItsSize)
+{
+    const auto image = editor->designContent().createComponentSnapshot(editor->designContent().getLocalBounds(),
+                                                                        true, 2.0f);
+    EXPECT_EQ(image.getWidth(), 3600);
+    EXPECT_EQ(image.getHeight(), 2312);
+}
+} // namespace
