@@ -1,6 +1,7 @@
 // Scripted steps for a freshly opened editor, switched on by environment variables: load a preset,
 // frame a view, pick a page, hold three keys, start the sequencer, and write a snapshot of the
 // whole editor. They run later from one-shot timers and do nothing once the editor is gone.
+#include "editor/EnvInt700.h"
 #include "editor/KalvexEditor.h"
 #include "editor/Snapshot700.h"
 
@@ -15,13 +16,6 @@ juce::String envText(const char* name)
 {
     const char* v = std::getenv(name);
     return v != nullptr ? juce::String(v) : juce::String();
-}
-
-// The standard atoi rule; an unset variable gives its default, a set but empty one gives 0.
-int envInt(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v != nullptr ? std::atoi(v) : fallback;
 }
 
 struct AutomationRequest
@@ -40,11 +34,11 @@ void KalvexEditor::scheduleAutomation()
     if (snapshotPath.isEmpty())
         return;
     AutomationRequest request;
-    request.preset = envInt("KALVEX_PRESET", -1);
-    request.tab = envInt("KALVEX_TAB", 0);
-    request.view = envInt("KALVEX_VIEW", 1);
-    request.keys = envInt("KALVEX_KEYS", 0) != 0;
-    request.run = envInt("KALVEX_RUN", 0) != 0;
+    request.preset = envInt700("KALVEX_PRESET", -1);
+    request.tab = envInt700("KALVEX_TAB", 0);
+    request.view = envInt700("KALVEX_VIEW", 1);
+    request.keys = envInt700("KALVEX_KEYS", 0) != 0;
+    request.run = envInt700("KALVEX_RUN", 0) != 0;
 
     juce::Component::SafePointer<KalvexEditor> editor(this);
     juce::Timer::callAfterDelay(800, [editor, request] {
@@ -53,8 +47,10 @@ void KalvexEditor::scheduleAutomation()
         auto& proc = editor->kalvex;
         if (request.preset >= 0)
             proc.loadPreset(request.preset);
-        editor->showView(request.view, true);
-        editor->showPage(request.tab);
+        // The bar lights the view's button, brings the panel page back and glides there; then the
+        // page switch lights SYNTH or SETTINGS.
+        editor->topBar.setView(request.view);
+        editor->topBar.setPage(request.tab);
         if (request.keys)
             for (const int note : {48, 55, 64})
                 proc.sendCommand(1, note);

@@ -2,7 +2,8 @@
 
 #include "state/KalvexProcessor.h"
 
-KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), panelView(p), port(panelView)
+KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), topBar(p), panelView(p), port(panelView), extPage(p),
+      lowerBar(p)
 {
     port.addAndMakeVisible(panelView);
 
@@ -14,9 +15,17 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     resized();
     extPage.setVisible(false);
 
-    kalvex.onPresetChanged = [this] { repaint(); };
+    topBar.onPage = [this](int page) { showPage(page); };
+    topBar.onView = [this](int view) { showView(view, true); };
+    kalvex.onPresetChanged = [this] {
+        topBar.refresh();
+        repaint();
+    };
     kalvex.onCablesChanged = [this] { panelView.rebuildCables(); };
 
+    // The bar lights CONSOLE and starts a glide there; placing the view at once ends that glide on
+    // its first tick.
+    topBar.setView(1);
     showView(1, false);
 
     // The host may resize, and the corner resizer shows; the design keeps its proportions.

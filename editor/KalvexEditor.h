@@ -3,8 +3,10 @@
 // Additional Items page, and the lower bar (30 high).
 #pragma once
 
+#include "editor/ExtView700.h"
+#include "editor/LowerBar700.h"
 #include "editor/PanelPort700.h"
-#include "editor/RegionPlaceholder700.h"
+#include "editor/TopBar700.h"
 #include "panel/PanelView700.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,17 +38,18 @@ public:
     PanelView700& panel() { return panelView; }
     PanelPort700& viewport() { return port; }
     juce::Component& additionalItems() { return extPage; }
+    TopBar700& bar() { return topBar; }
 
 private:
     void scheduleAutomation();
 
     KalvexProcessor& kalvex;
     juce::Component content;
-    RegionPlaceholder700 topBar{"KALVEX  System-700 console"};
+    TopBar700 topBar;
     PanelView700 panelView;
     PanelPort700 port;
-    RegionPlaceholder700 extPage{"Additional Items"};
-    RegionPlaceholder700 lowerBar{""};
+    ExtView700 extPage;
+    LowerBar700 lowerBar;
     juce::TooltipWindow tooltipWindow{this, 600};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexEditor)
