@@ -1,5 +1,5 @@
 #include "state/Params700.h"
-#include "state/ValueText700.h"
+#include "state/TextToValue700.h"
 
 #include "panel/ValueText700.h"
 

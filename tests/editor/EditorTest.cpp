@@ -34,7 +34,10 @@ TEST_F(Editor, OpensAtItsSizeOnTheConsole)
     EXPECT_FLOAT_EQ(editor->designContent().getTransform().mat00, 1116.0f / 1800.0f);
     EXPECT_FLOAT_EQ(port().getZoom(), 1.0f);
     EXPECT_NEAR(port().getOffset().y, -652.3f, 0.2f);
+    // The bar's CONSOLE button started a glide that has nowhere to go: it ends on its first tick.
+    port().timerCallback();
     EXPECT_FALSE(port().isGliding());
+    EXPECT_NEAR(port().getOffset().y, -652.3f, 0.2f);
     EXPECT_EQ(editor->panel().getWidth(), 1800);
     EXPECT_EQ(editor->panel().getHeight(), 2159);
     EXPECT_TRUE(port().isVisible());

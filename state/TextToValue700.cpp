@@ -1,25 +1,41 @@
-#include "state/ValueText700.h"
+#include "state/TextToValue700.h"
 
 #include <cmath>
 
 namespace
 {
-// The number a readout starts with, or NaN.
-double leadingNumber(const juce::String& text)
+// The quantity a readout names, in its base unit, or NaN. Readouts change unit along their range
+// ("950 ms" then "1.20 s", "999 Hz" then "1.00 kHz") and a pan position reads "L50", "C" or
+// "R50", so the number alone is not monotonic in the value; the quantity is.
+double readoutQuantity(const juce::String& text)
 {
-    const auto t = text.trimStart();
+    auto t = text.trim();
+    double side = 1.0;
+    if (t.equalsIgnoreCase("C"))
+        return 0.0;
+    if (t.startsWithIgnoreCase("L") || t.startsWithIgnoreCase("R"))
+    {
+        side = t.startsWithIgnoreCase("L") ? -1.0 : 1.0;
+        t = t.substring(1).trimStart();
+    }
     if (t.isEmpty() || !(juce::CharacterFunctions::isDigit(t[0]) || t[0] == '-' || t[0] == '+' || t[0] == '.'))
         return std::nan("");
-    return t.getDoubleValue();
+    double scale = 1.0;
+    const auto unit = t.trimCharactersAtStart("+-.0123456789eE").trim();
+    if (unit.startsWith("kHz"))
+        scale = 1000.0;
+    else if (unit.startsWith("ms"))
+        scale = 0.001;
+    return side * scale * t.getDoubleValue();
 }
 } // namespace
 
 float valueFromText700(const juce::String& text, float lo, float hi, const std::function<juce::String(float)>& format)
 {
-    const double target = leadingNumber(text);
+    const double target = readoutQuantity(text);
     if (!std::isfinite(target))
         return lo;
-    const double atLo = leadingNumber(format(lo)), atHi = leadingNumber(format(hi));
+    const double atLo = readoutQuantity(format(lo)), atHi = readoutQuantity(format(hi));
     if (!std::isfinite(atLo) || !std::isfinite(atHi) || atLo == atHi)
         return juce::jlimit(lo, hi, static_cast<float>(target));
     const bool rising = atHi > atLo;
@@ -29,7 +45,7 @@ float valueFromText700(const juce::String& text, float lo, float hi, const std::
         for (int i = 0; i < 40; ++i)
         {
             const float mid = 0.5f * (a + b);
-            const double m = leadingNumber(format(mid));
+            const double m = readoutQuantity(format(mid));
             const bool before = below ? (rising ? m < target : m > target) : (rising ? m <= target : m >= target);
             (before ? a : b) = mid;
         }
@@ -39,9 +55,9 @@ float valueFromText700(const juce::String& text, float lo, float hi, const std::
     const float lastAt = edge(false).first;
     // A readout rounds, so a whole span of values shows the target: its middle, which survives the
     // host's own rounding of the value. No value shows it: the closer of the two neighbours.
-    if (leadingNumber(format(firstAt)) == target)
+    if (readoutQuantity(format(firstAt)) == target)
         return juce::jlimit(lo, hi, 0.5f * (firstAt + lastAt));
-    const double below = std::abs(leadingNumber(format(lastBelow)) - target);
-    const double above = std::abs(leadingNumber(format(firstAt)) - target);
+    const double below = std::abs(readoutQuantity(format(lastBelow)) - target);
+    const double above = std::abs(readoutQuantity(format(firstAt)) - target);
     return above < below ? firstAt : lastBelow;
 }
