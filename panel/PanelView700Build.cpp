@@ -28,6 +28,19 @@ juce::Rectangle<float> between(juce::Point<float> a, juce::Point<float> b)
 {
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
+
+// The photograph filtered once to the view's size. The shared artwork's copy is made once per
+// process, like the artwork itself, so opening the editor again costs nothing here.
+juce::Image halfSizePhoto(const Assets700& art, int w, int h)
+{
+    if (!art.background.isValid())
+        return {};
+    auto reduce = [&art, w, h] { return art.background.rescaled(w, h, juce::Graphics::mediumResamplingQuality); };
+    if (&art != &Assets700::get())
+        return reduce();
+    static const juce::Image shared = reduce();
+    return shared.getWidth() == w && shared.getHeight() == h ? shared : reduce();
+}
 } // namespace
 
 PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
@@ -37,8 +50,7 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     debugPaint = env != nullptr && juce::String(env) == "1";
     setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
     setOpaque(true);
-    if (assets.background.isValid())
-        photo = assets.background.rescaled(getWidth(), getHeight(), juce::Graphics::mediumResamplingQuality);
+    photo = halfSizePhoto(assets, getWidth(), getHeight());
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();
@@ -60,15 +72,36 @@ void PanelView700::build()
     const juce::var& layout = assets.layout;
     const float s = mm();
 
-    auto bind = [](Ctl& c) { c.param = findPanelParam700(c.id.toRawUTF8()); };
+    // What every record gives: its kind and id; a centre and a position count where the kind has them.
+    auto start = [](int kind, const juce::var& r) {
+        Ctl c;
+        c.kind = kind;
+        c.id = r["id"].toString();
+        return c;
+    };
+    auto centre = [](Ctl& c, const juce::var& r) {
+        c.x = num(r, "x");
+        c.y = num(r, "y");
+    };
+    auto positions = [](Ctl& c, const juce::var& r) { c.steps = c.positions = static_cast<int>(r["positions"]); };
+    // A vertical fader and a lever run along a column from y0 to y1; the hit area reaches 4 mm
+    // past both ends and is measured at the height of the cap's top.
+    auto column = [this](Ctl& c, const juce::var& r, float halfWidth) {
+        c.x = num(r, "x");
+        c.y0 = num(r, "y0");
+        c.y1 = num(r, "y1");
+        c.hit = between(P(c.x - halfWidth, c.y0 - 4, 6), P(c.x + halfWidth, c.y1 + 4, 0));
+    };
+    // Buttons send commands and are never bound to a parameter.
+    auto add = [this](Ctl c) {
+        c.param = c.kind == Button ? -1 : findPanelParam700(c.id.toRawUTF8());
+        ctls.push_back(c);
+    };
 
     for (const auto& r : records(layout, "knobs"))
     {
-        Ctl c;
-        c.kind = Knob;
-        c.id = r["id"].toString();
-        c.x = num(r, "x");
-        c.y = num(r, "y");
+        auto c = start(Knob, r);
+        centre(c, r);
         c.d = num(r, "d");
         c.steps = static_cast<int>(r["steps"]);
         c.a0 = num(r, "a0");
@@ -76,8 +109,7 @@ void PanelView700::build()
         c.size = r["size"].toString();
         const float side = c.d * s + 2.0f * (c.size == "KF" ? 1.0f : 3.0f);
         c.hit = juce::Rectangle<float>(side, side).withCentre(P(c.x, c.y, 6));
-        bind(c);
-        ctls.push_back(c);
+        add(c);
     }
     // Fine knobs sit on the pitch knobs they share a centre with: first in line for the mouse.
     std::stable_sort(ctls.begin(), ctls.end(),
@@ -85,9 +117,7 @@ void PanelView700::build()
 
     for (const auto& r : records(layout, "sliders"))
     {
-        Ctl c;
-        c.kind = Slider;
-        c.id = r["id"].toString();
+        auto c = start(Slider, r);
         c.horiz = static_cast<bool>(r["horiz"]);
         if (c.horiz)
         {
@@ -97,74 +127,51 @@ void PanelView700::build()
             c.hit = between(P(c.x0 - 5, c.y - 4, 6), P(c.x1 + 5, c.y + 4, 0));
         }
         else
-        {
-            c.x = num(r, "x");
-            c.y0 = num(r, "y0");
-            c.y1 = num(r, "y1");
-            c.hit = between(P(c.x - 4.6f, c.y0 - 4, 6), P(c.x + 4.6f, c.y1 + 4, 0));
-        }
-        bind(c);
-        ctls.push_back(c);
+            column(c, r, 4.6f);
+        add(c);
     }
 
     for (const auto& r : records(layout, "switches"))
     {
-        Ctl c;
-        c.kind = Switch;
-        c.id = r["id"].toString();
-        c.x = num(r, "x");
-        c.y = num(r, "y");
-        c.steps = c.positions = static_cast<int>(r["positions"]);
+        auto c = start(Switch, r);
+        centre(c, r);
+        positions(c, r);
         c.length = num(r, "length");
         c.vertical = r["orient"].toString() == "v";
         const float along = c.length * 0.5f + 1.5f, across = 3.4f;
         const float dx = c.vertical ? across : along, dy = c.vertical ? along : across;
         c.hit = between(P(c.x - dx, c.y - dy, 3), P(c.x + dx, c.y + dy, 0));
-        bind(c);
-        ctls.push_back(c);
+        add(c);
     }
 
     for (const auto& r : records(layout, "levers"))
     {
-        Ctl c;
-        c.kind = Lever;
-        c.id = r["id"].toString();
-        c.x = num(r, "x");
-        c.y0 = num(r, "y0");
-        c.y1 = num(r, "y1");
-        c.steps = c.positions = static_cast<int>(r["positions"]);
-        c.hit = between(P(c.x - 3.6f, c.y0 - 4, 6), P(c.x + 3.6f, c.y1 + 4, 0));
-        bind(c);
-        ctls.push_back(c);
+        auto c = start(Lever, r);
+        column(c, r, 3.6f);
+        positions(c, r);
+        add(c);
     }
 
     for (const auto& r : records(layout, "toggles"))
     {
-        Ctl c;
-        c.kind = Toggle;
-        c.id = r["id"].toString();
-        c.x = num(r, "x");
-        c.y = num(r, "y");
-        c.steps = c.positions = static_cast<int>(r["positions"]);
+        auto c = start(Toggle, r);
+        centre(c, r);
+        positions(c, r);
         c.sideways = r["lpos"].toString() == "horizontal";
         c.hit = juce::Rectangle<float>(8 * s, 9 * s).withCentre(P(c.x, c.y, 4));
-        bind(c);
-        ctls.push_back(c);
+        add(c);
     }
 
     for (const auto& r : records(layout, "buttons"))
     {
-        Ctl c;
-        c.kind = Button;
-        c.id = r["id"].toString();
-        c.x = num(r, "x");
-        c.y = num(r, "y");
+        auto c = start(Button, r);
+        centre(c, r);
         c.shape = r["shape"].toString();
         c.color = r["color"].toString();
         const float w = num(r, "w"), h = num(r, "h");
         c.size = c.shape + "_" + c.color + "_" + juce::String(juce::roundToInt(w * 10.0f));
         c.hit = juce::Rectangle<float>((w + 2) * s, (h + 2) * s).withCentre(P(c.x, c.y, 3));
-        ctls.push_back(c);
+        add(c);
     }
 
     for (const auto& r : records(layout, "leds"))

@@ -6,9 +6,8 @@
 #include "PanelViewFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
-
-#include "panel/ValueText700.h"
 
 namespace
 {
@@ -192,5 +191,47 @@ TEST(RefreshDegenerate, OnePositionAndZeroTravelPaintInPlace)
         const auto at = art.panelToView(c.x, c.y0, 0).toInt();
         EXPECT_EQ(image.getPixelAt(at.x, at.y), juce::Colours::red) << id;
     }
+}
+} // namespace
+
+namespace
+{
+// The repaint statistics: only KALVEX_DEBUGPAINT=1 switches them on, and then one line per 80
+// ticks reports what was repainted, per second.
+TEST(RepaintStatistics, OnlyTheValueOneSwitchesThemOn)
+{
+    struct Case
+    {
+        const char* value; // nullptr: unset
+        bool prints;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"true", false}, {"1", true}};
+    KalvexProcessor proc;
+    for (const auto& c : cases)
+    {
+        if (c.value != nullptr)
+            setenv("KALVEX_DEBUGPAINT", c.value, 1);
+        else
+            unsetenv("KALVEX_DEBUGPAINT");
+        PanelView700 view(proc);
+        view.stopTimer();
+        testing::internal::CaptureStdout();
+        for (int tick = 0; tick < 80; ++tick)
+            view.timerCallback();
+        const juce::String out = testing::internal::GetCapturedStdout();
+        if (!c.prints)
+        {
+            EXPECT_TRUE(out.isEmpty()) << (c.value ? c.value : "unset") << ": " << out;
+            continue;
+        }
+        const auto lines = juce::StringArray::fromLines(out.trim());
+        ASSERT_EQ(lines.size(), 1) << out;
+        EXPECT_TRUE(lines[0].startsWith("paint: ")) << out;
+        EXPECT_TRUE(lines[0].contains(" rects, ") && lines[0].contains(" kpx/s; ctl ")) << out;
+        // The first tick repainted every control once.
+        EXPECT_EQ(lines[0].fromFirstOccurrenceOf("ctl ", false, false).getIntValue(),
+                  static_cast<int>(view.controls().size()));
+    }
+    unsetenv("KALVEX_DEBUGPAINT");
 }
 } // namespace
