@@ -231,6 +231,10 @@ void Engine700::render(float* left, float* right, int n)
     for (int i = 0; i < n; ++i)
     {
         keyboardAndSequencerTick();
+        // Gates change only here, so a voice sleeps or wakes for a whole host sample.
+        bool sleeping[kMaxVoices];
+        for (int v = 0; v < active; ++v)
+            sleeping[v] = asleep(v);
         for (int j = 0; j < factor; ++j)
         {
             sharedSourcesTick();
@@ -238,7 +242,7 @@ void Engine700::render(float* left, float* right, int n)
             float sum1 = 0.0f, sum2 = 0.0f;
             for (int v = 0; v < active; ++v)
             {
-                if (asleep(v))
+                if (sleeping[v])
                 {
                     voices[v].vca1Out = voices[v].vca2Out = 0.0f;
                     if (v == 0)

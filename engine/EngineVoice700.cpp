@@ -38,13 +38,13 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
     for (int k = 0; k < 3; ++k)
     {
+        const unsigned waves = reach.vcoWaves[k];
+        if (waves == 0)
+            continue;
         Vco700& osc = voice.osc[k];
         const auto& c = vcoControls[k];
         const float pitch = c.pitch(keyCv, voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
         const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
-        const unsigned waves = reach.vcoWaves[k];
-        if (waves == 0)
-            continue;
         const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
         osc.process(c, pitch, pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, fo, waves);
         jv[kOut[k]][v] = osc.sine;

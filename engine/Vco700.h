@@ -166,22 +166,25 @@ struct Vco700
         const float t = static_cast<float>(p);
 
         // Sawtooth: the wrap is a drop of 1, a strong-sync cut a drop of syncAmp.
+        const bool cut = t < d && syncAmp > 0.0f;
         if (waves & wave(kSawtooth))
         {
-            const float a = (t < d && syncAmp > 0.0f) ? syncAmp : 1.0f;
+            const float a = cut ? syncAmp : 1.0f;
             saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
         }
-        if (t >= d && !synced)
-            syncAmp = 0.0f;
 
-        // Pulse: rises at phase 0, falls at w.
+        // Pulse: rises at phase 0, falls at w. A strong-sync cut that lands while the pulse is
+        // high (before w) restarts it high: there is no edge to smooth.
         if (waves & wave(kPulse))
         {
             float tw = t - w;
             if (tw < 0.0f)
                 tw += 1.0f;
-            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
+            const float rise = cut && syncAmp < w ? 0.0f : 1.0f;
+            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * rise * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
         }
+        if (t >= d && !synced)
+            syncAmp = 0.0f;
 
         // Triangle: corners at 0 (lowest) and 0.5 (highest), rounded by the integrated step.
         if (waves & (wave(kTriangle) | wave(kSine)))

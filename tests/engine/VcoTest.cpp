@@ -475,6 +475,28 @@ TEST_F(VcoSync, StrongSyncFromVco1PulseRestartsVco2WithTheOvershoot)
     EXPECT_NEAR(syncs, 220, 2);
 }
 
+// A slave cut short before its pulse would fall stays high the whole time: the restart is no edge.
+TEST_F(VcoSync, StrongSyncWhileThePulseIsHighLeavesItHigh)
+{
+    Panel panel = panelDefaults();
+    panel[pi700::vco2_pw] = 1.0f; // high for 0.9 of the cycle
+    const Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    Vco700 slave;
+    slave.phase = 0.0;
+    int syncs = 0;
+    float lowest = 10.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        const float s = (i % 157) < 78 ? 10.0f : 0.0f; // about 306 Hz: the 100 Hz slave never passes 0.33
+        syncs += (i % 157) == 0 ? 1 : 0;
+        slave.process(c, voltsFor(100.0), 0.0f, s, true, fo);
+        if (i > 200)
+            lowest = std::min(lowest, slave.pulse);
+    }
+    EXPECT_GT(syncs, 300);
+    EXPECT_NEAR(lowest, 10.0f, 1e-3f);
+}
+
 struct EdgeCase
 {
     float before, after, fraction; // sync input volts on two samples; expected part after the crossing
