@@ -28,6 +28,7 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     appliedGeneration = -1;
+    announceParametersToHost();
 }
 
 void KalvexProcessor::allNotesOff(bool clearUiKeys)

@@ -79,3 +79,16 @@ void KalvexProcessor::notifyUi(std::function<void()>& callback)
             (*member)();
     });
 }
+
+// The framework's LV2 wrapper answers no patch:Get: a host that asks for the parameters' values
+// gets nothing and shows its own idea of them. What the wrapper does send, at its next run, is a
+// patch:Set for every parameter whose listeners were told of a change, so telling them all here
+// hands the host the real values before the first block. Preset loads and state restores reach the
+// host the same way, through the changes they make.
+void KalvexProcessor::announceParametersToHost()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners(p->getValue());
+}

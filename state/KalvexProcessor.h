@@ -74,6 +74,8 @@ public:
     void sendCommand(int code, int value);
     void setCables(std::vector<Cable700> newCables);
     void notifyUi(std::function<void()>& callback);
+    // Tells an LV2 host every parameter's value (see ControlInterface.cpp); nothing elsewhere.
+    void announceParametersToHost();
 
     // Preset library, message thread.
     void rescanUserPresets();

@@ -56,17 +56,7 @@ const HostileCase kHostile[] = {
      }()},
 };
 
-class HostileState : public ProcessorFixture
-{
-protected:
-    juce::MemoryBlock save() const
-    {
-        juce::MemoryBlock block;
-        proc->getStateInformation(block);
-        return block;
-    }
-    void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
-};
+using HostileState = ProcessorFixture;
 
 TEST_F(HostileState, RefusedBeforeParsingAndChangeNothing)
 {

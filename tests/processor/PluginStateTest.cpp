@@ -8,13 +8,6 @@ namespace
 class PluginState : public ProcessorFixture
 {
 protected:
-    juce::MemoryBlock save() const
-    {
-        juce::MemoryBlock block;
-        proc->getStateInformation(block);
-        return block;
-    }
-
     // The XML document of a block, after checking the framework's wrapper around it.
     static juce::String xmlText(const juce::MemoryBlock& block)
     {
@@ -37,7 +30,7 @@ protected:
         return block;
     }
 
-    void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
+    using ProcessorFixture::restore;
     void restore(const juce::String& xml) { restore(blockFor(xml)); }
 
     static std::vector<float> allValues(KalvexProcessor& processor)

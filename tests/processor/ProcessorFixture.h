@@ -38,6 +38,15 @@ protected:
         midi.addEvent(juce::MidiMessage::controllerEvent(1, cc, value), sample);
     }
 
+    // The host's state block of the processor, and a restore from a block.
+    juce::MemoryBlock save() const
+    {
+        juce::MemoryBlock block;
+        proc->getStateInformation(block);
+        return block;
+    }
+    void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
+
     float value(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
 
     // What a fresh processor holds for panel control i: the table default, except where the

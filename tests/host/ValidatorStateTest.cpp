@@ -1,0 +1,153 @@
+// Programs and saved state as a host uses them: the program list, the state round trip into a
+// fresh instance (byte for byte, and the same audio), blocks that are no state at all, and a
+// session saved over a preset, restored and followed by the host selecting the program again.
+#include "ValidatorFixture.h"
+
+#include <random>
+
+namespace
+{
+using host700::chordAt;
+using host700::render;
+
+// The factory programs in order, from the preset documents the bundle embeds.
+juce::StringArray factoryNames()
+{
+    juce::StringArray names;
+    auto files = juce::File(KALVEX_PRESET_FOLDER).findChildFiles(juce::File::findFiles, false, "*.json");
+    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        return a.getFileName().compareIgnoreCase(b.getFileName()) < 0;
+    });
+    for (const auto& f : files)
+        names.add(juce::JSON::parse(f)["name"].toString());
+    return names;
+}
+
+TEST_P(Validator, EveryProgramInOrderSelectableAndSounding)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto expected = factoryNames();
+    ASSERT_EQ(expected.size(), 32);
+    ASSERT_GE(plugin->getNumPrograms(), expected.size());
+    // An LV2 host lists the bundle's presets in an order of its own; a VST3 host keeps ours.
+    juce::StringArray listed;
+    for (int i = 0; i < expected.size(); ++i)
+        listed.add(plugin->getProgramName(i));
+    auto sorted = expected;
+    if (GetParam() == host700::Format::lv2)
+    {
+        listed.sort(false);
+        sorted.sort(false);
+    }
+    EXPECT_EQ(listed, sorted);
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(plugin->getProgramName(i));
+        plugin->setCurrentProgram(i);
+        EXPECT_EQ(plugin->getCurrentProgram(), i);
+        const auto sound = render(*plugin, 4096, 512, chordAt(0, true));
+        EXPECT_TRUE(sound.clean());
+        render(*plugin, 512, 512, chordAt(0, false));
+    }
+}
+
+TEST_P(Validator, StateRoundTripIsExact)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    first->setCurrentProgram(3);
+    std::mt19937 rng(11);
+    for (auto* p : first->getParameters())
+        if (rng() % 4 == 0 && p->getName(64) != "Oversampling")
+            p->setValueNotifyingHost(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
+    const auto saved = state(*first);
+
+    auto fresh = load();
+    ASSERT_NE(fresh, nullptr);
+    fresh->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    EXPECT_EQ(state(*fresh), saved) << "saving again gives the same block";
+}
+
+TEST_P(Validator, RestoredInstanceSoundsTheSame)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    first->setCurrentProgram(3);
+    const auto saved = state(*first);
+    auto fresh = load();
+    ASSERT_NE(fresh, nullptr);
+    fresh->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+
+    // Neither has played yet: from there the same notes give the same audio.
+    // Parameters a host set reach the plug-in with the next block and glide there, a restored
+    // state's at once; once the glides have ended (a quarter second) the two sound the same.
+    const auto a = render(*first, 48000, 512, chordAt(100, true), nullptr, true);
+    const auto b = render(*fresh, 48000, 512, chordAt(100, true), nullptr, true);
+    ASSERT_EQ(a.samples.size(), b.samples.size());
+    EXPECT_GT(a.peak, 0.0f);
+    float difference = 0.0f;
+    for (size_t i = 12000; i < a.samples.size(); ++i)
+        difference = std::max(difference, std::abs(a.samples[i] - b.samples[i]));
+    EXPECT_LT(difference, 1.0e-3f);
+}
+
+TEST_P(Validator, BlocksThatAreNoStateLeaveAWorkingInstance)
+{
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    plugin->setCurrentProgram(5);
+    const auto before = state(*plugin);
+
+    std::mt19937 rng(5);
+    juce::MemoryBlock random(1 << 20);
+    for (size_t i = 0; i < random.getSize(); ++i)
+        random[i] = static_cast<char>(rng());
+    const juce::MemoryBlock empty;
+    const juce::MemoryBlock truncated(before.getData(), before.getSize() / 2);
+
+    for (const juce::MemoryBlock* block : {&empty, &truncated, static_cast<const juce::MemoryBlock*>(&random)})
+    {
+        SCOPED_TRACE(block->getSize());
+        plugin->setStateInformation(block->getData(), static_cast<int>(block->getSize()));
+        EXPECT_EQ(state(*plugin), before) << "the previous state stays";
+        const auto sound = render(*plugin, 4096, 512, chordAt(0, true));
+        EXPECT_TRUE(sound.clean());
+        EXPECT_GT(sound.peak, 0.0f);
+        render(*plugin, 512, 512, chordAt(0, false));
+    }
+}
+
+// Load "Varnel Brass", change VCF1 Cutoff and Keyboard Voices, save the session, reopen it: the
+// host restores the state into a new instance and then selects the saved program again.
+TEST_P(Validator, ChangesOverAPresetSurviveTheProgramEcho)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    const int brass = programNamed(*first, "Varnel Brass");
+    ASSERT_GE(brass, 0);
+    first->setCurrentProgram(brass);
+    render(*first, 512, 512);
+    auto* cutoff = parameter(*first, "VCF1 Cutoff");
+    auto* voices = parameter(*first, "Keyboard Voices");
+    ASSERT_TRUE(cutoff != nullptr && voices != nullptr);
+    cutoff->setValueNotifyingHost(0.123f);
+    voices->setValueNotifyingHost(0.0f);
+    const auto cutoffText = cutoff->getCurrentValueAsText();
+    const auto voicesText = voices->getCurrentValueAsText();
+    render(*first, 512, 512);
+    const auto session = state(*first);
+    const int program = first->getCurrentProgram();
+    EXPECT_EQ(program, brass);
+
+    auto reopened = load();
+    ASSERT_NE(reopened, nullptr);
+    reopened->setStateInformation(session.getData(), static_cast<int>(session.getSize()));
+    render(*reopened, 512, 512);
+    reopened->setCurrentProgram(program); // the host's echo
+    render(*reopened, 512, 512);
+    EXPECT_EQ(parameter(*reopened, "VCF1 Cutoff")->getCurrentValueAsText(), cutoffText);
+    EXPECT_EQ(parameter(*reopened, "Keyboard Voices")->getCurrentValueAsText(), voicesText);
+    EXPECT_EQ(state(*reopened), session);
+}
+} // namespace
