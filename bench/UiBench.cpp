@@ -1,6 +1,8 @@
 // What the panel costs the message thread: a full paint of the panel view, a tick with nothing
-// changed (which must repaint nothing), and a tick with one knob turned, including the painting
-// of what it marked dirty. Figures in the README; run with --benchmark_repetitions for spread.
+// changed (which must repaint nothing), a tick with one knob turned, including the painting of
+// what it marked dirty, and a tick with twenty cables swinging (their simulation alone, and with
+// the painting of what they marked dirty). Figures in the README; run with --benchmark_repetitions for spread.
+#include "engine/Jacks700.h"
 #include "panel/PanelView700.h"
 #include "state/KalvexProcessor.h"
 
@@ -81,11 +83,57 @@ void tickOneKnobChanged(benchmark::State& state)
     }
     state.counters["px"] = pixels;
 }
+// Twenty cables freshly plugged, from twenty outputs to twenty inputs: every rope still swinging.
+void hangTwentyFreshCables(Panel& p)
+{
+    std::vector<int> outs, ins;
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+        (jk700::jacks[j].kind == jk700::kOutput ? outs : ins).push_back(j);
+    std::vector<Cable700> list;
+    for (size_t i = 0; i < 20 && i < outs.size() && i < ins.size(); ++i)
+        list.push_back({outs[i], ins[i], "red"});
+    p.proc.setCables({});
+    p.view.rebuildCables();
+    p.proc.setCables(list);
+    p.view.rebuildCables();
+}
+
+void ropes(benchmark::State& state, bool withPaint)
+{
+    auto& p = panel();
+    juce::RectangleList<int> dirty;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        hangTwentyFreshCables(p);
+        dirty.clear();
+        state.ResumeTiming();
+        p.view.stepRopes(1.0f / 30.0f, dirty);
+        if (withPaint)
+        {
+            // As the window paints: once, clipped to the whole dirty region.
+            juce::Graphics g(p.image);
+            g.reduceClipRegion(dirty);
+            p.view.paintEntireComponent(g, true);
+        }
+    }
+    int moving = 0;
+    for (const auto& c : p.view.cableList())
+        moving += c.rope.atRest() ? 0 : 1;
+    state.counters["ropes"] = moving;
+    p.proc.setCables({});
+    p.view.rebuildCables();
+}
+
+void tickTwentyRopesSimulation(benchmark::State& state) { ropes(state, false); }
+void tickTwentyRopesPainted(benchmark::State& state) { ropes(state, true); }
 } // namespace
 
 BENCHMARK(fullPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickOneKnobChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(tickTwentyRopesSimulation)->Unit(benchmark::kMillisecond);
+BENCHMARK(tickTwentyRopesPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

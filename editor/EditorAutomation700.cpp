@@ -1,6 +1,6 @@
 // Scripted steps for a freshly opened editor, switched on by environment variables: load a preset,
-// frame a view, pick a page, hold three keys, start the sequencer, and write a snapshot of the
-// whole editor. They run later from one-shot timers and do nothing once the editor is gone.
+// frame a view, pick a page, hold three keys, start the sequencer, play the panel's self test, and
+// write a snapshot of the whole editor. They run later from one-shot timers and do nothing once the editor is gone.
 #include "editor/EnvInt700.h"
 #include "editor/KalvexEditor.h"
 #include "editor/Snapshot700.h"
@@ -25,6 +25,7 @@ struct AutomationRequest
     int view = 1;
     bool keys = false;
     bool run = false;
+    bool selftest = false;
 };
 } // namespace
 
@@ -39,6 +40,7 @@ void KalvexEditor::scheduleAutomation()
     request.view = envInt700("KALVEX_VIEW", 1);
     request.keys = envInt700("KALVEX_KEYS", 0) != 0;
     request.run = envInt700("KALVEX_RUN", 0) != 0;
+    request.selftest = envInt700("KALVEX_SELFTEST", 0) != 0;
 
     juce::Component::SafePointer<KalvexEditor> editor(this);
     juce::Timer::callAfterDelay(800, [editor, request] {
@@ -56,6 +58,8 @@ void KalvexEditor::scheduleAutomation()
                 proc.sendCommand(1, note);
         if (request.run)
             proc.sendCommand(3, 0);
+        if (request.selftest)
+            editor->panelView.selfTest();
     });
 
     juce::Timer::callAfterDelay(4500, [editor, snapshotPath] {

@@ -43,6 +43,8 @@ KalvexEditor::~KalvexEditor()
     // No notification may reach an editor on its way out.
     kalvex.onCablesChanged = nullptr;
     kalvex.onPresetChanged = nullptr;
+    // A learn or preset menu still open would outlive the controls it was opened on.
+    juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void KalvexEditor::showView(int index, bool animate)

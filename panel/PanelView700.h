@@ -8,9 +8,15 @@
 //   PanelView700Paint.cpp    paint, lamps, meters, keys, sprites, the value readout
 //   PanelView700Refresh.cpp  the tick: change keys, dirty rectangles, repaint statistics
 //   PanelView700Cables.cpp   the drawn cables and their plugs
+//   PanelView700Mouse.cpp    the mouse, the wheel and Escape: controls, keys, scrolling
+//   PanelView700Patch.cpp    pulling, carrying and plugging cables; the ropes' motion
+//   PanelView700Learn.cpp    the MIDI learn menu
+//   PanelView700SelfTest.cpp the scripted self test
 #pragma once
 
 #include "panel/Assets700.h"
+#include "panel/Rope700.h"
+#include "state/Cable700.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +25,7 @@
 #include <vector>
 
 class KalvexProcessor;
+namespace juce { class RangedAudioParameter; }
 
 class PanelView700 : public juce::Component, public juce::Timer
 {
@@ -76,14 +83,7 @@ public:
     };
 
     // A hanging cable as drawn: 22 points from the source plug's top to the destination's.
-    static constexpr int kRopePoints = 22;
-    struct Rope
-    {
-        std::array<juce::Point<float>, kRopePoints> points{};
-        std::array<juce::Point<float>, kRopePoints> previous{};
-        float restLength = 100.0f;
-        float motion = 1.0f;
-    };
+    using Rope = Rope700;
     struct CableView
     {
         int src = -1, dst = -1;
@@ -127,6 +127,43 @@ public:
 
     std::function<void(float)> onScroll;
 
+    // The mouse, the wheel and the keyboard.
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // Escape puts a carried cable back and cancels a pending MIDI learn.
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // The position index of a switch or lever nearest to p; the fader value 0..1 under p.
+    float nearestPosition(const Ctl& c, juce::Point<float> p) const;
+    float faderValueAt(const Ctl& c, juce::Point<float> p) const;
+    // Where position k of a switch or lever is drawn, view pixels.
+    juce::Point<float> positionPoint(const Ctl& c, int k) const;
+
+    // One step of every moving rope and of the carried one, dt seconds; adds what moved to dirty.
+    void stepRopes(float dt, juce::RectangleList<int>& dirty);
+    bool isCarrying() const { return dragging; }
+    int carriedFrom() const { return dragFrom; }
+    int dropJack() const { return dropTarget; }
+    const Rope& carriedRope() const { return dragRope; }
+    // Puts a carried cable back where it was picked up from (a new one is dropped).
+    void cancelCarry();
+
+    // The learn menu of a parameter: built and shown at the mouse, answered later.
+    void learnMenu(const juce::String& id);
+    juce::PopupMenu learnMenuFor(const juce::String& id) const;
+    void learnMenuResult(const juce::String& id, int item);
+    // Shows a menu and later calls back with the chosen item (0: dismissed). Asynchronous, at the
+    // mouse, by default; tests put in a presenter that answers for the user.
+    std::function<void(const juce::PopupMenu&, std::function<void(int)>)> presentMenu;
+
+    // Drives the panel with synthesised gestures and prints the cables and four values.
+    void selfTest();
+
     const std::vector<Ctl>& controls() const { return ctls; }
     const std::vector<LedV>& ledList() const { return leds; }
     const std::vector<MeterV>& meterList() const { return meters; }
@@ -146,10 +183,22 @@ private:
     juce::Rectangle<float> visibleArea() const;
 
     // Cables.
-    juce::Path ropeCurve(const Rope& rope) const;
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow) const;
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour) const;
-    static Rope initialRope(juce::Point<float> a, juce::Point<float> b, float length);
+    void paintCarried(juce::Graphics& g, int layer) const;
+
+    // Gestures.
+    void beginGesture(const Ctl& c);
+    void endGesture();
+    void flipToggle(const Ctl& c, juce::Point<float> p);
+    void pressButton(const Ctl& c);
+    void releaseHeldKey();
+    bool onFaderCap(const Ctl& c, juce::Point<float> p) const;
+    void cablePress(int jack, const juce::MouseEvent& e);
+    void cableDrag(juce::Point<float> p);
+    void cableDrop(juce::Point<float> p);
+    void plugCarried(Cable700 cable, std::vector<Cable700> list);
+    void ringChanged(int before, int after);
 
     // Geometry helpers shared by paint and the tick.
     juce::Point<float> P(float x, float y, float z) const { return assets.panelToView(x, y, z); }
@@ -180,6 +229,24 @@ private:
     const Ctl* pressed = nullptr;
     bool moved = false;
     int dropTarget = -1;
+    juce::Point<float> lastMouse;
+    juce::Point<float> lastScreen; // the pan is measured on screen: the view moves under the mouse
+    bool panning = false;
+    int heldKey = -1;
+    float stepAccum = 0.0f;
+    juce::RangedAudioParameter* gestureParam = nullptr; // the parameter whose host gesture is open
+
+    // The carried cable.
+    bool dragging = false;
+    int dragFrom = -1;
+    juce::Point<float> dragPos;
+    juce::String dragColour;
+    Rope dragRope;
+    juce::Path dragCurve;
+    bool pickedUp = false;
+    Cable700 pickedCable;
+    size_t pickedIndex = 0;
+    int colourCounter = 0;
 
     // Refresh state.
     std::vector<int> ctlKeys, ledKeys, meterKeys, keyKeys;

@@ -50,6 +50,7 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     debugPaint = env != nullptr && juce::String(env) == "1";
     setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
     setOpaque(true);
+    setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
     photo = halfSizePhoto(assets, getWidth(), getHeight());
     build();
     rebuildCables();
@@ -60,6 +61,12 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
 PanelView700::~PanelView700()
 {
     stopTimer();
+    // Closed in the middle of a gesture: nothing the hand held may stay held.
+    releaseHeldKey();
+    if (pressed != nullptr && pressed->id == "adsr_manual")
+        proc.manualGate.store(false);
+    endGesture();
+    cancelCarry();
 }
 
 void PanelView700::build()

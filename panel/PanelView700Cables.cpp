@@ -26,21 +26,6 @@ bool validJack(int j)
 }
 } // namespace
 
-PanelView700::Rope PanelView700::initialRope(juce::Point<float> a, juce::Point<float> b, float length)
-{
-    // A parabola sagging by 0.18 of the rope's length at its middle.
-    Rope rope;
-    for (int i = 0; i < kRopePoints; ++i)
-    {
-        const float u = static_cast<float>(i) / (kRopePoints - 1);
-        rope.points[size_t(i)] = a + (b - a) * u + juce::Point<float>(0, 4 * u * (1 - u) * length * 0.18f);
-    }
-    rope.previous = rope.points;
-    rope.restLength = length;
-    rope.motion = 1.0f;
-    return rope;
-}
-
 void PanelView700::rebuildCables()
 {
     std::vector<CableView> next;
@@ -60,24 +45,13 @@ void PanelView700::rebuildCables()
         else
         {
             const auto a = jacks[size_t(cable.src)].plugTop, b = jacks[size_t(cable.dst)].plugTop;
-            view.rope = initialRope(a, b, 1.16f * a.getDistanceFrom(b) + 46.0f);
+            view.rope = Rope::hanging(a, b, Rope::pluggedLength(a, b));
         }
-        view.curve = ropeCurve(view.rope);
+        view.curve = view.rope.curve();
         next.push_back(view);
     }
     cableViews = std::move(next);
     repaint();
-}
-
-juce::Path PanelView700::ropeCurve(const Rope& rope) const
-{
-    const auto& p = rope.points;
-    juce::Path path;
-    path.startNewSubPath(p[0]);
-    for (size_t i = 1; i + 1 < p.size(); ++i)
-        path.quadraticTo(p[i], (p[i] + p[i + 1]) * 0.5f);
-    path.lineTo(p.back());
-    return path;
 }
 
 void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour,
@@ -123,15 +97,36 @@ void PanelView700::drawPlug(juce::Graphics& g, int jack, const juce::String& col
 
 void PanelView700::paintCables(juce::Graphics& g, juce::Rectangle<float> cull) const
 {
-    if (cableViews.empty())
-        return;
-    // Shadows under everything, then the plugs, then the cable bodies over the plugs' tops.
+    // Shadows under everything, then the plugs, then the cable bodies over the plugs' tops; the
+    // carried cable over the plugged ones at each layer, its loose plug last of all.
     for (const auto& c : cableViews)
         drawCable(g, c.curve, c.color, true);
+    paintCarried(g, 0);
     for (const auto& c : cableViews)
         for (const int j : {c.src, c.dst})
             if (cull.contains(jacks[size_t(j)].socket))
                 drawPlug(g, j, c.color);
+    paintCarried(g, 1);
     for (const auto& c : cableViews)
         drawCable(g, c.curve, c.color, false);
+    paintCarried(g, 2);
+}
+
+void PanelView700::paintCarried(juce::Graphics& g, int layer) const
+{
+    if (!dragging)
+        return;
+    if (layer == 0)
+        drawCable(g, dragCurve, dragColour, true);
+    else if (layer == 1)
+        drawPlug(g, dragFrom, dragColour);
+    else
+    {
+        drawCable(g, dragCurve, dragColour, false);
+        // Enlarged a little, with its top under the mouse.
+        const auto sprite = assets.plugs.find(dragColour);
+        if (sprite != assets.plugs.end())
+            Assets700::draw(g, sprite->second, dragPos + juce::Point<float>(0, assets.topZ * mm() * assets.sinT), 0,
+                            1.05f, 1.0f);
+    }
 }

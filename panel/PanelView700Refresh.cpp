@@ -74,10 +74,12 @@ void PanelView700::collectChanges(juce::RectangleList<int>& dirty)
 void PanelView700::timerCallback()
 {
     const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto dt = static_cast<float>((now - lastTick) / 1000.0);
     lastTick = now;
 
     dirtyRects.clear();
     collectChanges(dirtyRects);
+    stepRopes(dt, dirtyRects);
 
     if (readoutTicks > 0 && --readoutTicks == 0)
     {

@@ -95,16 +95,26 @@ void Rope700::reverse()
 juce::Path Rope700::curve() const
 {
     juce::Path path;
+    curveInto(path);
+    return path;
+}
+
+void Rope700::curveInto(juce::Path& path) const
+{
+    path.clear();
     path.startNewSubPath(points[0]);
     for (int i = 1; i < kLast; ++i)
         path.quadraticTo(points[static_cast<size_t>(i)],
                          (points[static_cast<size_t>(i)] + points[static_cast<size_t>(i + 1)]) * 0.5f);
     path.lineTo(points[kLast]);
-    return path;
 }
 
 juce::Rectangle<float> Rope700::dirtyBounds() const
 {
-    const auto b = curve().getBounds();
+    return dirtyAround(curve().getBounds());
+}
+
+juce::Rectangle<float> Rope700::dirtyAround(juce::Rectangle<float> b)
+{
     return {b.getX() - 20.0f, b.getY() - 70.0f, b.getWidth() + 40.0f, b.getHeight() + 90.0f};
 }

@@ -35,6 +35,10 @@ struct Rope700
 
     // The drawn curve: quadratic segments through the midpoints of the points.
     juce::Path curve() const;
+    void curveInto(juce::Path& path) const; // the same into a path whose storage is reused
+
+    // What a repaint of a rope drawn along a curve with these bounds must cover.
+    static juce::Rectangle<float> dirtyAround(juce::Rectangle<float> curveBounds);
 
     // What a repaint of this rope must cover: the curve's bounds grown for the cable's width, its
     // shadow below and the plug standing above its end.

@@ -2,7 +2,8 @@
 # One snapshot from the real standalone under a virtual display:
 #   tools/snapshot.sh path/to/Standalone/Kalvex OUT.png [VAR=VALUE ...]
 # Runs the app with KALVEX_SNAPSHOT=OUT.png and the given automation variables until it prints
-# where the snapshot went (or why not), then stops it; that line is printed. A loaded machine may
+# where the snapshot went (or why not), then stops it; everything the app printed is passed on
+# (the snapshot line last). A loaded machine may
 # take many seconds to open the window, so it waits up to 90 s.
 set -u
 app="$(realpath "$1")"
@@ -20,4 +21,5 @@ for _ in $(seq 1 180); do
 done
 [ -s "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
 wait "$runner" 2>/dev/null
+grep -v "^snapshot " "$log"
 grep "^snapshot " "$log" || { echo "no snapshot line from the app" >&2; exit 1; }

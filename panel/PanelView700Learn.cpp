@@ -1,0 +1,50 @@
+// The MIDI learn menu of a panel control: arm a learn, so that the next controller to arrive moves
+// this parameter, or remove every controller that moves it. The menu reads the processor's learn
+// state when it opens and writes it when an item is chosen; the audio thread catches the controller.
+#include "panel/PanelView700.h"
+
+#include "editor/LearnAccess700.h"
+#include "state/KalvexProcessor.h"
+
+namespace
+{
+constexpr int kLearnItem = 1;
+constexpr int kClearItem = 2;
+} // namespace
+
+juce::PopupMenu PanelView700::learnMenuFor(const juce::String& id) const
+{
+    const int cc = midiControllerAt700(proc, proc.paramIds.indexOf(id));
+    const bool waiting = midiLearnArmed700(proc);
+    juce::PopupMenu menu;
+    menu.addItem(kLearnItem, waiting ? "Waiting for a MIDI CC..." : "MIDI Learn", !waiting);
+    if (cc >= 0)
+        menu.addItem(kClearItem, "Clear MIDI CC " + juce::String(cc));
+    else
+        menu.addItem(kClearItem, "No MIDI CC assigned", false);
+    return menu;
+}
+
+void PanelView700::learnMenu(const juce::String& id)
+{
+    // The answer may come after this view is gone (the editor closed with the menu open): then it
+    // changes nothing.
+    juce::Component::SafePointer<PanelView700> self(this);
+    auto answer = [self, id](int item) {
+        if (self != nullptr)
+            self->learnMenuResult(id, item);
+    };
+    auto menu = learnMenuFor(id);
+    if (presentMenu)
+        presentMenu(menu, std::move(answer));
+    else
+        menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition().withDeletionCheck(*this), std::move(answer));
+}
+
+void PanelView700::learnMenuResult(const juce::String& id, int item)
+{
+    if (item == kLearnItem)
+        armMidiLearn700(proc, id);
+    else if (item == kClearItem)
+        clearMidiControllers700(proc, id);
+}
