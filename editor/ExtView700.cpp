@@ -176,7 +176,7 @@ void ExtView700::paint(juce::Graphics& g)
     g.setFont(panelFont700(22.0f, true));
     g.drawText("SETTINGS", juce::Rectangle<float>(40.0f, 16.0f, 400.0f, 24.0f), juce::Justification::centredLeft, true);
     g.setColour(kInk.withAlpha(juce::uint8(0x80)));
-    g.setFont(panelFont700(12.0f, false));
+    g.setFont(panelFont700(14.0f, false));
     g.drawText("What the System-700 does not have. Saved with each preset, except oversampling and output.",
                juce::Rectangle<float>(180.0f, 16.0f, 900.0f, 24.0f), juce::Justification::centredLeft, true);
 
@@ -184,7 +184,7 @@ void ExtView700::paint(juce::Graphics& g)
     {
         g.setColour(kInk);
         g.drawRoundedRectangle(s.bounds, 4.0f, 1.0f);
-        g.setFont(panelFont700(15.0f, true));
+        g.setFont(panelFont700(17.0f, true));
         g.drawText(s.title, juce::Rectangle<float>(s.bounds.getX() + 12.0f, s.bounds.getY(), std::max(s.bounds.getWidth() - 24.0f, 0.0f), 30.0f),
                    juce::Justification::centredLeft, true);
     }
@@ -198,7 +198,7 @@ void ExtView700::paint(juce::Graphics& g)
 
         const auto& b = item.bounds;
         g.setColour(kInk.withAlpha(juce::uint8(0x80)));
-        g.setFont(panelFont700(11.0f, false));
+        g.setFont(panelFont700(14.0f, false)); // large enough to read in the window's opening size
         const auto helpArea = item.choice
                                   ? juce::Rectangle<float>(b.getX(), b.getBottom() + 6.0f, b.getWidth(), 56.0f)
                                   : juce::Rectangle<float>(b.getCentreX() - 140.0f, b.getBottom() + 38.0f, 280.0f, 56.0f);
@@ -209,7 +209,7 @@ void ExtView700::paint(juce::Graphics& g)
         if (cc >= 0)
         {
             g.setColour(juce::Colour(0xffd8352b));
-            g.setFont(panelFont700(9.0f, true));
+            g.setFont(panelFont700(11.0f, true));
             g.drawText("CC" + juce::String(cc), juce::Rectangle<float>(b.getRight() - 30.0f, b.getY() - 18.0f, 30.0f, 12.0f),
                        juce::Justification::centredRight, true);
         }
@@ -217,7 +217,7 @@ void ExtView700::paint(juce::Graphics& g)
 
     const float footer = std::min(h, 40.0f);
     g.setColour(kInk.withAlpha(juce::uint8(0x8c)));
-    g.setFont(panelFont700(12.0f, false));
+    g.setFont(panelFont700(14.0f, false));
     g.drawText("Right-click a control for MIDI Learn. MIDI notes play the 701A keyboard (C2 = the lowest key, 0 V). "
                "Velocity, mod wheel and aftertouch come out of the jacks on the keyboard panel.",
                juce::Rectangle<float>(30.0f, h - footer + 8.0f, std::max(w - 60.0f, 0.0f), std::max(footer - 16.0f, 0.0f)),
@@ -249,14 +249,14 @@ void ExtView700::paintChoice(juce::Graphics& g, const Item& item) const
             }
             g.fillEllipse(juce::Rectangle<float>(6.5f, 6.5f).withCentre(lamp));
             g.setColour(k == selected ? kInk : kInk.withAlpha(juce::uint8(0x80)));
-            g.setFont(panelFont700(12.0f, k == selected));
+            g.setFont(panelFont700(14.5f, k == selected));
             g.drawText(labels[k], juce::Rectangle<float>(b.getX() + 16.0f, top, std::max(b.getWidth() - 16.0f, 0.0f), r),
                        juce::Justification::centredLeft, true);
         }
     }
     g.setColour(kInk);
-    g.setFont(panelFont700(11.5f, true));
-    g.drawText(item.title, juce::Rectangle<float>(b.getX(), b.getY() - 20.0f, b.getWidth(), 14.0f),
+    g.setFont(panelFont700(14.0f, true));
+    g.drawText(item.title, juce::Rectangle<float>(b.getX(), b.getY() - 22.0f, b.getWidth(), 17.0f),
                juce::Justification::centredLeft, true);
 }
 
@@ -280,12 +280,12 @@ void ExtView700::paintKnob(juce::Graphics& g, const Item& item) const
     }
 
     g.setColour(kInk);
-    g.setFont(panelFont700(11.5f, true));
-    g.drawText(item.title, juce::Rectangle<float>(b.getX() - 20.0f, b.getBottom() + 6.0f, b.getWidth() + 40.0f, 14.0f),
+    g.setFont(panelFont700(14.0f, true));
+    g.drawText(item.title, juce::Rectangle<float>(b.getX() - 20.0f, b.getBottom() + 4.0f, b.getWidth() + 40.0f, 17.0f),
                juce::Justification::centred, true);
     g.setColour(kInk.withAlpha(juce::uint8(0x99)));
-    g.setFont(panelFont700(10.5f, false));
+    g.setFont(panelFont700(13.0f, false));
     g.drawText(formatExt700(s, valueOf(item)),
-               juce::Rectangle<float>(b.getX() - 20.0f, b.getBottom() + 20.0f, b.getWidth() + 40.0f, 13.0f),
+               juce::Rectangle<float>(b.getX() - 20.0f, b.getBottom() + 21.0f, b.getWidth() + 40.0f, 16.0f),
                juce::Justification::centred, true);
 }

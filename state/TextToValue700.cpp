@@ -56,7 +56,15 @@ float valueFromText700(const juce::String& text, float lo, float hi, const std::
     // A readout rounds, so a whole span of values shows the target: its middle, which survives the
     // host's own rounding of the value. No value shows it: the closer of the two neighbours.
     if (readoutQuantity(format(firstAt)) == target)
-        return juce::jlimit(lo, hi, 0.5f * (firstAt + lastAt));
+    {
+        // Where the quantity is shown two ways ("10.00 Hz" just below ten, "10.0 Hz" from ten up),
+        // the value whose readout is the typed text itself.
+        const float mid = juce::jlimit(lo, hi, 0.5f * (firstAt + lastAt));
+        for (const float v : {mid, lastAt, firstAt})
+            if (format(v) == text.trim())
+                return juce::jlimit(lo, hi, v);
+        return mid;
+    }
     const double below = std::abs(readoutQuantity(format(lastBelow)) - target);
     const double above = std::abs(readoutQuantity(format(firstAt)) - target);
     return above < below ? firstAt : lastBelow;
