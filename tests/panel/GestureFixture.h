@@ -5,6 +5,8 @@
 
 #include "PanelViewFixture.h"
 
+#include "tests/editor/EditorTestSupport.h"
+
 #include "engine/Jacks700.h"
 
 #include <utility>
@@ -32,9 +34,7 @@ protected:
 
     juce::MouseEvent event(juce::Point<float> p, juce::ModifierKeys mods, bool dragged) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, view.get(), view.get(), now, p, now, 1, dragged);
+        return editortest::mouseEvent(*view, p, mods, p, 1, dragged);
     }
 
     void press(juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
@@ -58,12 +58,7 @@ protected:
             move(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)), mods);
         release(b, mods);
     }
-    void wheel(juce::Point<float> p, float dy)
-    {
-        juce::MouseWheelDetails w{};
-        w.deltaY = dy;
-        view->mouseWheelMove(event(p, {}, false), w);
-    }
+    void wheel(juce::Point<float> p, float dy) { editortest::wheel(*view, p, dy); }
 
     // The commands waiting for the audio thread, taken out of the queue.
     std::vector<std::pair<int, int>> commands()
