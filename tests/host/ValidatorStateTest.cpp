@@ -23,6 +23,17 @@ juce::StringArray factoryNames()
     return names;
 }
 
+// Selects the factory program at a place in our own order, by its name: an LV2 host numbers the
+// presets in an order of its own, different from one instance to the next.
+void selectFactoryProgram(juce::AudioPluginInstance& plugin, int place)
+{
+    const auto name = factoryNames()[place];
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName(i) == name)
+            return plugin.setCurrentProgram(i);
+    ADD_FAILURE() << "no program named " << name;
+}
+
 TEST_P(Validator, EveryProgramInOrderSelectableAndSounding)
 {
     auto plugin = load();
@@ -56,7 +67,7 @@ TEST_P(Validator, StateRoundTripIsExact)
 {
     auto first = load();
     ASSERT_NE(first, nullptr);
-    first->setCurrentProgram(3);
+    selectFactoryProgram(*first, 3);
     std::mt19937 rng(11);
     for (auto* p : first->getParameters())
         if (rng() % 4 == 0 && p->getName(64) != "Oversampling")
@@ -73,7 +84,7 @@ TEST_P(Validator, RestoredInstanceSoundsTheSame)
 {
     auto first = load();
     ASSERT_NE(first, nullptr);
-    first->setCurrentProgram(3);
+    selectFactoryProgram(*first, 3);
     const auto saved = state(*first);
     auto fresh = load();
     ASSERT_NE(fresh, nullptr);
@@ -96,7 +107,7 @@ TEST_P(Validator, BlocksThatAreNoStateLeaveAWorkingInstance)
 {
     auto plugin = load();
     ASSERT_NE(plugin, nullptr);
-    plugin->setCurrentProgram(5);
+    selectFactoryProgram(*plugin, 5);
     const auto before = state(*plugin);
 
     std::mt19937 rng(5);
@@ -137,14 +148,18 @@ TEST_P(Validator, ChangesOverAPresetSurviveTheProgramEcho)
     const auto voicesText = voices->getCurrentValueAsText();
     render(*first, 512, 512);
     const auto session = state(*first);
-    const int program = first->getCurrentProgram();
-    EXPECT_EQ(program, brass);
+    EXPECT_EQ(first->getCurrentProgram(), brass);
+    // A host keeps the preset by its name or address, not by the framework's number: an LV2
+    // host's list is in an order of its own that differs from one instance to the next.
+    const auto program = first->getProgramName(first->getCurrentProgram());
 
     auto reopened = load();
     ASSERT_NE(reopened, nullptr);
     reopened->setStateInformation(session.getData(), static_cast<int>(session.getSize()));
     render(*reopened, 512, 512);
-    reopened->setCurrentProgram(program); // the host's echo
+    const int echo = programNamed(*reopened, program);
+    ASSERT_GE(echo, 0);
+    reopened->setCurrentProgram(echo); // the host's echo
     render(*reopened, 512, 512);
     EXPECT_EQ(parameter(*reopened, "VCF1 Cutoff")->getCurrentValueAsText(), cutoffText);
     EXPECT_EQ(parameter(*reopened, "Keyboard Voices")->getCurrentValueAsText(), voicesText);
