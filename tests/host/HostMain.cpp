@@ -14,11 +14,15 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     juce::String vst3, lv2, uri;
+    // Bundle paths may be given relative to the working folder; lilv maps only absolute ones.
+    const auto absolute = [](const char* path) {
+        return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path)).getFullPathName();
+    };
     for (int i = 1; i + 1 < argc; ++i)
     {
         const juce::String a(argv[i]);
-        if (a == "--vst3") vst3 = argv[++i];
-        else if (a == "--lv2") lv2 = argv[++i];
+        if (a == "--vst3") vst3 = absolute(argv[++i]);
+        else if (a == "--lv2") lv2 = absolute(argv[++i]);
         else if (a == "--lv2-uri") uri = argv[++i];
     }
     host700::setBundles(vst3, lv2, uri);
