@@ -47,8 +47,10 @@ case "${1:-}" in
     test)
         install_missing
         configure_and_build
-        cd "$build"
-        ctest --output-on-failure --parallel "$(nproc)"
+        (cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
+        # The engine, processor and concurrency tests again under the sanitizers, in build
+        # folders of their own.
+        bash "$here/tools/sanitizers.sh"
         ;;
     *)
         echo "usage: $0 run|test" >&2
