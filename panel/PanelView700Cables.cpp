@@ -60,6 +60,14 @@ void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const ju
     if (g.getClipBounds().isEmpty() || path.isEmpty())
         return;
     const float w = 2.6f * mm();
+    // Only the part of the clip the rope can touch: the widest stroke, the shadow's offset and the
+    // highlight's. The renderer then builds its edge tables for that part alone.
+    const auto reach = path.getBounds().expanded(1.2f * w + 2.0f).withTrimmedTop(-2.0f).withTrimmedBottom(-12.0f)
+                           .withTrimmedRight(-7.0f).getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects(reach))
+        return;
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(reach);
     auto stroke = [&g](const juce::Path& p, float width) {
         g.strokePath(p, juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
