@@ -52,10 +52,16 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     setOpaque(true);
     setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
     photo = halfSizePhoto(assets, getWidth(), getHeight());
+    ropeTiles.setArea(getWidth(), getHeight());
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();
     startTimerHz(30);
+}
+
+void PanelView700::resized()
+{
+    ropeTiles.setArea(getWidth(), getHeight());
 }
 
 PanelView700::~PanelView700()
