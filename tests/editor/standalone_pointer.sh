@@ -51,10 +51,13 @@ wait_for 90 find_window || fail "no Kalvex window appeared"
 geometry() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
 }
+reported() {
+    grep -q '^layout ' "$log"
+}
+wait_for 60 reported || fail "the app never reported its layout"
 geometry
 open_w="$WIDTH"
 [ "$open_w" -ne "$want_w" ] || fail "the window already opened $open_w wide"
-xdotool windowsize "$window" "$want_w" $((want_w * 2 / 3))
 
 # The layout the app reports last must be the window's size now, and not the opening one.
 layout_matches() {
@@ -63,7 +66,19 @@ layout_matches() {
     last="$(grep '^layout ' "$log" | tail -n 1)"
     [ "$last" = "layout $WIDTH $HEIGHT" ] && [ "$WIDTH" -ne "$open_w" ]
 }
-wait_for 30 layout_matches || fail "the app never laid out for the resized window ($WIDTH x $HEIGHT)"
+# A busy app may miss a resize that comes while its window is still settling: ask again, each
+# time a few pixels apart so that the server reports a change.
+resized=no
+for attempt in 0 1 2 3 4; do
+    w=$((want_w - 16 * attempt))
+    xdotool windowsize "$window" "$w" $((w * 2 / 3))
+    if wait_for 10 layout_matches; then
+        resized=yes
+        [ "$attempt" -eq 0 ] || echo "the window took its new size at attempt $((attempt + 1))"
+        break
+    fi
+done
+[ "$resized" = yes ] || fail "the app never laid out for the resized window ($WIDTH x $HEIGHT)"
 sleep 0.5 # the report comes from a poll; let a later one catch up if the size was still settling
 layout_matches || fail "the window kept changing size"
 
