@@ -208,6 +208,23 @@ TEST_F(Patch, ARepaintOfWhatMovingRopesMarkedEqualsAFullRepaint)
     release(socket("vcf1_in"));
 }
 
+// A plugged cable darkens the panel below and to the right of its curve with its shadow, the whole
+// shadow: drawing only inside the area a cable can reach must not cut it off.
+TEST_F(Patch, ACableCastsItsWholeShadow)
+{
+    const auto bare = paintAll();
+    patch("vco1_saw", "vcf1_in");
+    const auto curve = view->cableList().front().curve.getBounds();
+    const auto cabled = paintAll();
+    const auto drawn = compare(bare, cabled).area;
+    const float w = 2.6f * 2.0f; // the cable's width: 2.6 mm at two view pixels per mm
+    // The shadow lies 6 px right and 11 px down, 2.4 widths wide; its smoothed edge may fade out a
+    // pixel early.
+    EXPECT_GE(float(drawn.getBottom()), curve.getBottom() + 11.0f + 1.2f * w - 1.0f) << drawn.toString();
+    EXPECT_GE(float(drawn.getRight()), curve.getRight() + 6.0f + 1.2f * w - 1.0f) << drawn.toString();
+    EXPECT_LE(float(drawn.getBottom()), curve.getBottom() + 11.0f + 1.2f * w + 3.0f) << drawn.toString();
+}
+
 TEST_F(Patch, OnlyTheCarriedRopeAndMovingRopesAreSteppedWhileCarrying)
 {
     patch("vco1_saw", "vcf1_in");
