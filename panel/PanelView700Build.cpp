@@ -52,13 +52,13 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     setOpaque(true);
     setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
     photo = halfSizePhoto(assets, getWidth(), getHeight());
-    ropeTiles.setArea(getWidth(), getHeight());
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();
     startTimerHz(30);
 }
 
+// The tile grid of the ropes follows the view's size (set once, from the artwork, in practice).
 void PanelView700::resized()
 {
     ropeTiles.setArea(getWidth(), getHeight());
