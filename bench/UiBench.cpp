@@ -1,7 +1,8 @@
 // What the panel costs the message thread: a full paint of the panel view, a tick with nothing
 // changed (which must repaint nothing), a tick with one knob turned, including the painting of
-// what it marked dirty, and a tick with twenty cables swinging (their simulation alone, and with
-// the painting of what they marked dirty). Figures in the README; run with --benchmark_repetitions for spread.
+// what it marked dirty, a tick with twenty cables at rest (which must repaint nothing) and a tick
+// with twenty cables swinging (their simulation alone, and with the painting of what they marked
+// dirty). Figures in the README; run with --benchmark_repetitions for spread.
 #include "engine/Jacks700.h"
 #include "panel/PanelView700.h"
 #include "state/KalvexProcessor.h"
@@ -102,6 +103,7 @@ void ropes(benchmark::State& state, bool withPaint)
 {
     auto& p = panel();
     juce::RectangleList<int> dirty;
+    double pixels = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -109,6 +111,7 @@ void ropes(benchmark::State& state, bool withPaint)
         dirty.clear();
         state.ResumeTiming();
         p.view.stepRopes(1.0f / 30.0f, dirty);
+        dirty.consolidate();
         if (withPaint)
         {
             // As the window paints: once, clipped to the whole dirty region.
@@ -117,10 +120,42 @@ void ropes(benchmark::State& state, bool withPaint)
             p.view.paintEntireComponent(g, true);
         }
     }
+    for (const auto& r : dirty)
+        pixels += double(r.getWidth()) * r.getHeight();
+    state.counters["px"] = pixels;
+    state.counters["rects"] = dirty.getNumRectangles();
     int moving = 0;
     for (const auto& c : p.view.cableList())
         moving += c.rope.atRest() ? 0 : 1;
     state.counters["ropes"] = moving;
+    p.proc.setCables({});
+    p.view.rebuildCables();
+}
+
+// The same twenty cables once they hang still: a tick steps nothing and repaints nothing.
+void tickTwentyRopesAtRest(benchmark::State& state)
+{
+    auto& p = panel();
+    hangTwentyFreshCables(p);
+    juce::RectangleList<int> dirty;
+    for (int tick = 0; tick < 300; ++tick)
+    {
+        dirty.clear();
+        p.view.collectChanges(dirty);
+        p.view.stepRopes(1.0f / 30.0f, dirty);
+    }
+    for (auto _ : state)
+    {
+        dirty.clear();
+        p.view.collectChanges(dirty);
+        p.view.stepRopes(1.0f / 30.0f, dirty);
+        if (!dirty.isEmpty())
+        {
+            state.SkipWithError("ropes at rest marked something dirty");
+            break;
+        }
+    }
+    state.counters["cables"] = static_cast<double>(p.view.cableList().size());
     p.proc.setCables({});
     p.view.rebuildCables();
 }
@@ -132,6 +167,7 @@ void tickTwentyRopesPainted(benchmark::State& state) { ropes(state, true); }
 BENCHMARK(fullPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickOneKnobChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(tickTwentyRopesAtRest)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickTwentyRopesSimulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickTwentyRopesPainted)->Unit(benchmark::kMillisecond);
 

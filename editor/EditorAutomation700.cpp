@@ -1,10 +1,12 @@
 // Scripted steps for a freshly opened editor, switched on by environment variables: load a preset,
 // frame a view, pick a page, hold three keys, start the sequencer, play the panel's self test, and
 // write a snapshot of the whole editor. They run later from one-shot timers and do nothing once the editor is gone.
+// A script that plays the window with the real pointer asks for jack positions and reads the cables.
 #include "editor/EnvInt700.h"
 #include "editor/KalvexEditor.h"
 #include "editor/Snapshot700.h"
 
+#include "engine/Jacks700.h"
 #include "state/KalvexProcessor.h"
 
 #include <cstdio>
@@ -69,4 +71,85 @@ void KalvexEditor::scheduleAutomation()
         std::printf("%s\n", result.describe().toRawUTF8());
         std::fflush(stdout);
     });
+}
+
+namespace
+{
+// Prints, whenever they change, the window's size with the window-relative position of each
+// watched jack (or "hidden" when the viewport does not show it), and the processor's cables:
+//   layout W H
+//   jack ID X Y | jack ID hidden
+//   cables N
+//   cable SRC -> DST
+class JackWatch : public juce::Timer
+{
+public:
+    JackWatch(KalvexEditor& e, KalvexProcessor& p, juce::StringArray watched) : editor(e), proc(p), ids(std::move(watched))
+    {
+        startTimer(200);
+    }
+
+    void timerCallback() override
+    {
+        printLayout();
+        printCables();
+    }
+
+private:
+    void printLayout()
+    {
+        auto* window = editor.getTopLevelComponent();
+        if (window == nullptr || !editor.isShowing())
+            return;
+        juce::String text;
+        text << "layout " << window->getWidth() << " " << window->getHeight() << "\n";
+        auto& panel = editor.panel();
+        const auto seen = panel.getLocalArea(&editor.viewport(), editor.viewport().getLocalBounds().toFloat());
+        for (const auto& id : ids)
+        {
+            const int j = jk700::find(id.toRawUTF8());
+            if (j < 0 || j >= static_cast<int>(panel.jackList().size()))
+                continue;
+            const auto socket = panel.jackList()[static_cast<size_t>(j)].socket;
+            text << "jack " << id;
+            if (seen.contains(socket))
+            {
+                const auto at = window->getLocalPoint(&panel, socket);
+                text << " " << juce::roundToInt(at.x) << " " << juce::roundToInt(at.y) << "\n";
+            }
+            else
+                text << " hidden\n";
+        }
+        if (text != lastLayout)
+            emit(lastLayout = text);
+    }
+
+    void printCables()
+    {
+        juce::String text;
+        text << "cables " << static_cast<int>(proc.cables.size()) << "\n";
+        for (const auto& c : proc.cables)
+            text << "cable " << jk700::jacks[c.src].id << " -> " << jk700::jacks[c.dst].id << "\n";
+        if (text != lastCables)
+            emit(lastCables = text);
+    }
+
+    static void emit(const juce::String& text)
+    {
+        std::printf("%s", text.toRawUTF8());
+        std::fflush(stdout);
+    }
+
+    KalvexEditor& editor;
+    KalvexProcessor& proc;
+    juce::StringArray ids;
+    juce::String lastLayout, lastCables;
+};
+} // namespace
+
+void KalvexEditor::watchJacks()
+{
+    const auto watched = juce::StringArray::fromTokens(envText("KALVEX_JACKS"), ",", "");
+    if (!watched.isEmpty())
+        jackWatch = std::make_unique<JackWatch>(*this, kalvex, watched);
 }

@@ -36,6 +36,7 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     setSize(static_cast<int>(designWidth * 0.62), static_cast<int>(designHeight * 0.62));
 
     scheduleAutomation();
+    watchJacks();
 }
 
 KalvexEditor::~KalvexEditor()

@@ -42,6 +42,9 @@ public:
 
 private:
     void scheduleAutomation();
+    // With KALVEX_JACKS set: reports where those jacks are in the window and the cable list, as
+    // they change, for a script that patches with the real pointer.
+    void watchJacks();
 
     KalvexProcessor& kalvex;
     juce::Component content;
@@ -51,6 +54,7 @@ private:
     ExtView700 extPage;
     LowerBar700 lowerBar;
     juce::TooltipWindow tooltipWindow{this, 600};
+    std::unique_ptr<juce::Timer> jackWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexEditor)
 };

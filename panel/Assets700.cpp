@@ -109,8 +109,6 @@ void Assets700::draw(juce::Graphics& g, const Sprite700& sprite, juce::Point<flo
 {
     if (!sprite.image.isValid())
         return;
-    g.setOpacity(alpha);
-    const float s = scale * 0.5f;
     juce::Image source = sprite.image;
     if (sprite.frames >= 2)
     {
@@ -120,10 +118,30 @@ void Assets700::draw(juce::Graphics& g, const Sprite700& sprite, juce::Point<flo
         source = sprite.image.getClippedImage(
             {sprite.size * (f % cols), sprite.size * (f / cols), sprite.size, sprite.size});
     }
-    g.drawImageTransformed(source,
-                           juce::AffineTransform::scale(s).translated(pos.x - sprite.anchorX * s,
-                                                                      pos.y - sprite.anchorY * s));
-    g.setOpacity(1.0f);
+    // A repaint's clip is often many small rectangles; the renderer turns the whole clip into an
+    // edge table for every transformed image. Narrowed to the sprite's own area first, it does that
+    // for a few rectangles only, and a sprite outside every one of them costs nothing.
+    const auto covered = area(sprite, pos, scale);
+    if (!g.clipRegionIntersects(covered))
+        return;
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(covered);
+    g.setOpacity(alpha);
+    g.drawImageTransformed(source, placement(sprite, pos, scale));
+}
+
+juce::AffineTransform Assets700::placement(const Sprite700& sprite, juce::Point<float> pos, float scale)
+{
+    const float s = scale * 0.5f;
+    return juce::AffineTransform::scale(s).translated(pos.x - sprite.anchorX * s, pos.y - sprite.anchorY * s);
+}
+
+juce::Rectangle<int> Assets700::area(const Sprite700& sprite, juce::Point<float> pos, float scale)
+{
+    if (!sprite.image.isValid())
+        return {};
+    const auto frame = sprite.frames >= 2 ? juce::Rectangle<int>(sprite.size, sprite.size) : sprite.image.getBounds();
+    return frame.toFloat().transformedBy(placement(sprite, pos, scale)).getSmallestIntegerContainer();
 }
 
 juce::Point<float> Assets700::panelToView(float x, float y, float z) const

@@ -38,6 +38,8 @@ public:
     // anchor lands on pos (view pixels). Sprites are photo pixels, so scale 1 draws at half size.
     static void draw(juce::Graphics& g, const Sprite700& sprite, juce::Point<float> pos, int frame,
                      float scale, float alpha);
+    // The pixels such a drawing covers (empty for a missing sprite).
+    static juce::Rectangle<int> area(const Sprite700& sprite, juce::Point<float> pos, float scale);
 
     // Panel millimetres at height z above the surface to view pixels, through the camera's tilt.
     juce::Point<float> panelToView(float x, float y, float z) const;
@@ -54,5 +56,7 @@ public:
     int width = 3600, height = 4318;
 
 private:
+    static juce::AffineTransform placement(const Sprite700& sprite, juce::Point<float> pos, float scale);
+
     JUCE_DECLARE_NON_COPYABLE(Assets700)
 };

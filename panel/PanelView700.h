@@ -15,6 +15,7 @@
 #pragma once
 
 #include "panel/Assets700.h"
+#include "panel/DirtyTiles700.h"
 #include "panel/Rope700.h"
 #include "state/Cable700.h"
 
@@ -97,6 +98,7 @@ public:
     ~PanelView700() override;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
     void timerCallback() override;
 
     // Turns the layout description into the control, LED, meter, key and jack lists.
@@ -184,8 +186,18 @@ private:
 
     // Cables.
     void drawCable(juce::Graphics& g, const juce::Path& path, const juce::String& colour, bool shadow) const;
+    // Everything a cable drawn along a curve within these bounds can touch: its body, highlight and
+    // shadow, with a pixel to spare for smoothing.
+    juce::Rectangle<int> cableReach(juce::Rectangle<float> curveBounds) const;
+    // Marks what a rope drawn before and after its step covers, piece by piece.
+    void markRopeArea(const Rope& before, const Rope& after);
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour) const;
     void paintCarried(juce::Graphics& g, int layer) const;
+    // The loose plug of the carried cable, enlarged a little as it is lifted: where its foot is
+    // drawn, and the pixels it covers, for the carried rope in a given state.
+    static constexpr float kCarriedPlugScale = 1.05f;
+    juce::Point<float> carriedPlugFoot(const Rope& rope) const;
+    juce::Rectangle<int> carriedPlugArea(const Rope& rope) const;
 
     // Gestures.
     void beginGesture(const Ctl& c);
@@ -251,6 +263,7 @@ private:
     // Refresh state.
     std::vector<int> ctlKeys, ledKeys, meterKeys, keyKeys;
     juce::RectangleList<int> dirtyRects;
+    DirtyTiles700 ropeTiles; // what moving ropes cover, gathered over one tick
     double lastTick = 0.0;
     int readoutTicks = 0;
     bool debugPaint = false;

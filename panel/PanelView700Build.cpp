@@ -58,6 +58,12 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     startTimerHz(30);
 }
 
+// The tile grid of the ropes follows the view's size (set once, from the artwork, in practice).
+void PanelView700::resized()
+{
+    ropeTiles.setArea(getWidth(), getHeight());
+}
+
 PanelView700::~PanelView700()
 {
     stopTimer();

@@ -60,6 +60,13 @@ void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const ju
     if (g.getClipBounds().isEmpty() || path.isEmpty())
         return;
     const float w = 2.6f * mm();
+    // Only the part of the clip the rope can touch: the renderer then builds its edge tables for
+    // that part alone.
+    const auto reach = cableReach(path.getBounds());
+    if (!g.clipRegionIntersects(reach))
+        return;
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(reach);
     auto stroke = [&g](const juce::Path& p, float width) {
         g.strokePath(p, juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
@@ -84,6 +91,27 @@ void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const ju
     highlight.applyTransform(juce::AffineTransform::translation(-1.0f, -1.4f));
     g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(colour == "white" ? 0x80 : 0x47)));
     stroke(highlight, 0.3f * w);
+}
+
+juce::Rectangle<int> PanelView700::cableReach(juce::Rectangle<float> curveBounds) const
+{
+    // The shadow, 2.4 w wide, lies 6 px right and 11 px below the body (1.25 w wide); the
+    // highlight lies 1 px left and 1.4 px above it.
+    const float w = 2.6f * mm(), shadow = 1.2f * w, body = 0.625f * w, spare = 2.0f;
+    const float left = std::max({body, 1.0f + 0.15f * w, shadow - 6.0f}) + spare;
+    const float up = std::max({body, 1.4f + 0.15f * w, shadow - 11.0f}) + spare;
+    const float right = std::max(body, shadow + 6.0f) + spare;
+    const float down = std::max(body, shadow + 11.0f) + spare;
+    return juce::Rectangle<float>(curveBounds.getX() - left, curveBounds.getY() - up,
+                                  curveBounds.getWidth() + left + right, curveBounds.getHeight() + up + down)
+        .getSmallestIntegerContainer();
+}
+
+void PanelView700::markRopeArea(const Rope& before, const Rope& after)
+{
+    const auto was = before.pieces(), now = after.pieces();
+    for (size_t k = 0; k < was.size(); ++k)
+        ropeTiles.mark(cableReach(was[k].getUnion(now[k])));
 }
 
 void PanelView700::drawPlug(juce::Graphics& g, int jack, const juce::String& colour) const
@@ -123,10 +151,23 @@ void PanelView700::paintCarried(juce::Graphics& g, int layer) const
     else
     {
         drawCable(g, dragCurve, dragColour, false);
-        // Enlarged a little, with its top under the mouse.
         const auto sprite = assets.plugs.find(dragColour);
         if (sprite != assets.plugs.end())
-            Assets700::draw(g, sprite->second, dragPos + juce::Point<float>(0, assets.topZ * mm() * assets.sinT), 0,
-                            1.05f, 1.0f);
+            Assets700::draw(g, sprite->second, carriedPlugFoot(dragRope), 0, kCarriedPlugScale, 1.0f);
     }
+}
+
+juce::Point<float> PanelView700::carriedPlugFoot(const Rope& rope) const
+{
+    // The loose plug hangs on the end of its rope, its top where the rope ends: the mouse, as of
+    // the last tick. Drawn there rather than at the mouse itself, the plug and its rope never part,
+    // and a tick knows exactly where the plug was and is.
+    return rope.points.back() + juce::Point<float>(0, assets.topZ * mm() * assets.sinT);
+}
+
+juce::Rectangle<int> PanelView700::carriedPlugArea(const Rope& rope) const
+{
+    const auto sprite = assets.plugs.find(dragColour);
+    return sprite == assets.plugs.end() ? juce::Rectangle<int>()
+                                        : Assets700::area(sprite->second, carriedPlugFoot(rope), kCarriedPlugScale);
 }

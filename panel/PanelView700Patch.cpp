@@ -143,20 +143,22 @@ void PanelView700::cancelCarry()
 
 void PanelView700::stepRopes(float dt, juce::RectangleList<int>& dirty)
 {
-    auto add = [&dirty](juce::Rectangle<float> r) { dirty.addWithoutMerging(r.getSmallestIntegerContainer()); };
     auto stepOne = [&](Rope& rope, juce::Path& curve, juce::Point<float> a, juce::Point<float> b) {
-        add(Rope::dirtyAround(curve.getBounds()));
+        const Rope before = rope;
         rope.step(a, b, dt);
         rope.curveInto(curve);
-        add(Rope::dirtyAround(curve.getBounds()));
+        markRopeArea(before, rope);
+        return before;
     };
     for (auto& view : cableViews)
         if (!view.rope.atRest())
             stepOne(view.rope, view.curve, jacks[size_t(view.src)].plugTop, jacks[size_t(view.dst)].plugTop);
     if (dragging)
     {
-        stepOne(dragRope, dragCurve, jacks[size_t(dragFrom)].plugTop, dragPos);
-        const float s = mm();
-        add(juce::Rectangle<float>(14 * s, 34 * s).withCentre(dragPos));
+        // The loose plug leaves where it was and shows where the mouse is now.
+        const auto before = stepOne(dragRope, dragCurve, jacks[size_t(dragFrom)].plugTop, dragPos);
+        dirty.addWithoutMerging(carriedPlugArea(before));
+        dirty.addWithoutMerging(carriedPlugArea(dragRope));
     }
+    ropeTiles.collect(dirty);
 }

@@ -109,12 +109,17 @@ void Rope700::curveInto(juce::Path& path) const
     path.lineTo(points[kLast]);
 }
 
-juce::Rectangle<float> Rope700::dirtyBounds() const
+std::array<juce::Rectangle<float>, Rope700::kPieces> Rope700::pieces() const
 {
-    return dirtyAround(curve().getBounds());
-}
-
-juce::Rectangle<float> Rope700::dirtyAround(juce::Rectangle<float> b)
-{
-    return {b.getX() - 20.0f, b.getY() - 70.0f, b.getWidth() + 40.0f, b.getHeight() + 90.0f};
+    // Piece k holds the segments whose control points are 3k+1 .. 3k+3; they run between the
+    // midpoints on either side, so points 3k .. 3k+4 enclose them. The last piece also holds the
+    // straight end into the plug.
+    std::array<juce::Rectangle<float>, kPieces> out;
+    for (int k = 0; k < kPieces; ++k)
+    {
+        const int first = k * kPieceStep, last = std::min(first + kPieceStep + 1, kLast);
+        out[static_cast<size_t>(k)] =
+            juce::Rectangle<float>::findAreaContainingPoints(points.data() + first, last - first + 1);
+    }
+    return out;
 }

@@ -37,10 +37,11 @@ struct Rope700
     juce::Path curve() const;
     void curveInto(juce::Path& path) const; // the same into a path whose storage is reused
 
-    // What a repaint of a rope drawn along a curve with these bounds must cover.
-    static juce::Rectangle<float> dirtyAround(juce::Rectangle<float> curveBounds);
-
-    // What a repaint of this rope must cover: the curve's bounds grown for the cable's width, its
-    // shadow below and the plug standing above its end.
-    juce::Rectangle<float> dirtyBounds() const;
+    // The curve in short pieces, each inside the bounds of a few neighbouring points (a quadratic
+    // segment stays inside the triangle of its ends and its control point). A moving rope repaints
+    // these, grown for the cable's width and shadow, rather than one box around the whole curve,
+    // which for a rope crossing the panel diagonally is mostly empty panel.
+    static constexpr int kPieceStep = 3;
+    static constexpr int kPieces = (kPoints - 2) / kPieceStep + 1;
+    std::array<juce::Rectangle<float>, kPieces> pieces() const;
 };

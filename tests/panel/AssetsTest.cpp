@@ -2,6 +2,7 @@
 // a sheet is the cell it names (any frame number wraps), single pictures are drawn whole, and a
 // missing layout or image leaves a panel that still opens.
 #include "PanelTestSupport.h"
+#include "PanelViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,53 @@ TEST(PanelAssets, ProjectionFollowsTheCameraTilt)
 }
 
 // The shipped pictures and their descriptions.
+// Drawing a sprite narrows the clip to the area it covers: the pixels must be exactly those of the
+// same frame drawn with no clip at all, at fractional positions and enlarged, and every pixel it
+// changed must lie inside that area.
+TEST(PanelAssets, ASpriteDrawsAllOfItselfInsideItsArea)
+{
+    const auto& a = Assets700::get();
+    struct Case
+    {
+        const char* what;
+        const Sprite700& sprite;
+        int frame;
+        float scale;
+        juce::Point<float> pos;
+    };
+    const Case cases[] = {{"pitch knob, frame 7", a.knobs.at("KP"), 7, 1.0f, {60.3f, 71.7f}},
+                          {"carried plug", a.plugs.at("red"), 0, 1.05f, {40.45f, 90.2f}},
+                          {"fader cap", a.faderV, 0, 1.0f, {33.9f, 40.05f}},
+                          {"lever", a.lever, 0, 1.0f, {50.5f, 50.5f}}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(c.sprite.image.isValid()) << c.what;
+        juce::Image blank(juce::Image::ARGB, 140, 160, true), drawn(blank.createCopy()), plain(blank.createCopy());
+        {
+            juce::Graphics g(drawn);
+            Assets700::draw(g, c.sprite, c.pos, c.frame, c.scale, 1.0f);
+        }
+        {
+            auto frame = c.sprite.image;
+            if (c.sprite.frames >= 2)
+            {
+                const int cols = c.sprite.cols, f = c.frame % c.sprite.frames;
+                frame = frame.getClippedImage({c.sprite.size * (f % cols), c.sprite.size * (f / cols), c.sprite.size,
+                                               c.sprite.size});
+            }
+            const float s = 0.5f * c.scale;
+            juce::Graphics g(plain);
+            g.drawImageTransformed(frame, juce::AffineTransform::scale(s).translated(c.pos.x - c.sprite.anchorX * s,
+                                                                                     c.pos.y - c.sprite.anchorY * s));
+        }
+        EXPECT_EQ(compare(drawn, plain).count, 0) << c.what;
+        const auto changed = compare(blank, drawn);
+        ASSERT_GT(changed.count, 50) << c.what;
+        const auto area = Assets700::area(c.sprite, c.pos, c.scale);
+        EXPECT_TRUE(area.contains(changed.area)) << c.what << " " << area.toString() << " " << changed.area.toString();
+    }
+}
+
 TEST(PanelAssets, ShippedImagesHaveTheTabledSizesAndAnchors)
 {
     const auto& a = Assets700::get();

@@ -181,6 +181,50 @@ TEST_F(Patch, ANewRopeFallsSwingsAndComesToRestThenCostsNothing)
     EXPECT_TRUE(view->cableList().front().rope.atRest());
 }
 
+// Long ropes crossing the panel swing while a plug is carried over them: painting only what each
+// tick marked, rectangle by rectangle or all at once as a window does, over the picture before it
+// gives the picture a full repaint gives.
+TEST_F(Patch, ARepaintOfWhatMovingRopesMarkedEqualsAFullRepaint)
+{
+    patch("ps1_out1", "vca2_in");
+    patch("kb_cv1", "step11_in");
+    patch("vco1_sine", "vcf2_in");
+    press(socket("lfo1_out"));
+    auto before = paintAll();
+    for (int t = 0; t < 6; ++t)
+    {
+        move(socket("lfo1_out") + juce::Point<float>(40.0f + 60.0f * float(t), -30.0f * float(t)));
+        const auto dirty = tick();
+        ASSERT_FALSE(dirty.isEmpty()) << "tick " << t;
+        const auto after = paintAll();
+        EXPECT_GT(compare(before, after, 8).count, 100) << "tick " << t << ": the ropes moved";
+        // A sprite that the clip's edges cut into several runs is resampled along each run on its
+        // own, which may shift a pixel by two steps in 255; anything left behind differs by far more.
+        EXPECT_EQ(compare(paintOver(before, dirty), after, 2).count, 0) << "tick " << t << ", by rectangle";
+        const auto diff = compare(paintOverAtOnce(before, dirty), after, 2);
+        EXPECT_EQ(diff.count, 0) << "tick " << t << ", at once: differs in " << diff.area.toString();
+        before = after;
+    }
+    release(socket("vcf1_in"));
+}
+
+// A plugged cable darkens the panel below and to the right of its curve with its shadow, the whole
+// shadow: drawing only inside the area a cable can reach must not cut it off.
+TEST_F(Patch, ACableCastsItsWholeShadow)
+{
+    const auto bare = paintAll();
+    patch("vco1_saw", "vcf1_in");
+    const auto curve = view->cableList().front().curve.getBounds();
+    const auto cabled = paintAll();
+    const auto drawn = compare(bare, cabled).area;
+    const float w = 2.6f * 2.0f; // the cable's width: 2.6 mm at two view pixels per mm
+    // The shadow lies 6 px right and 11 px down, 2.4 widths wide; its smoothed edge may fade out a
+    // pixel early.
+    EXPECT_GE(float(drawn.getBottom()), curve.getBottom() + 11.0f + 1.2f * w - 1.0f) << drawn.toString();
+    EXPECT_GE(float(drawn.getRight()), curve.getRight() + 6.0f + 1.2f * w - 1.0f) << drawn.toString();
+    EXPECT_LE(float(drawn.getBottom()), curve.getBottom() + 11.0f + 1.2f * w + 3.0f) << drawn.toString();
+}
+
 TEST_F(Patch, OnlyTheCarriedRopeAndMovingRopesAreSteppedWhileCarrying)
 {
     patch("vco1_saw", "vcf1_in");

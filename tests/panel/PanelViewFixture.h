@@ -55,6 +55,15 @@ protected:
         }
         return image;
     }
+    // The same as one paint clipped to the whole region, as a window repaints what piled up.
+    juce::Image paintOverAtOnce(const juce::Image& before, const juce::RectangleList<int>& region)
+    {
+        auto image = before.createCopy();
+        juce::Graphics g(image);
+        g.reduceClipRegion(region);
+        view->paintEntireComponent(g, true);
+        return image;
+    }
 
     std::unique_ptr<KalvexProcessor> proc;
     std::unique_ptr<PanelView700> view;

@@ -124,16 +124,40 @@ TEST(Rope, ReverseSwapsTheEnds)
     EXPECT_EQ(r.points[Rope700::kPoints - 4], juce::Point<float>(7, 9));
 }
 
-TEST(Rope, DirtyBoundsCoverTheCableItsShadowAndThePlugAbove)
+// Every point of the drawn curve, both plug ends included, lies in one of the rope's pieces, for a
+// level rope, a diagonal one and one thrown into a tangle; on the diagonal the pieces cover a small
+// part of the box around the whole curve.
+TEST(Rope, ItsPiecesHoldTheWholeCurve)
 {
-    const auto r = Rope700::hanging({100, 100}, {300, 100}, 200);
-    const auto curve = r.curve().getBounds();
-    const auto dirty = r.dirtyBounds();
-    EXPECT_FLOAT_EQ(dirty.getX(), curve.getX() - 20);
-    EXPECT_FLOAT_EQ(dirty.getRight(), curve.getRight() + 20);
-    EXPECT_FLOAT_EQ(dirty.getY(), curve.getY() - 70);
-    EXPECT_FLOAT_EQ(dirty.getBottom(), curve.getBottom() + 20);
-    // The curve starts at one plug and ends at the other.
-    EXPECT_TRUE(curve.expanded(0.01f).contains(juce::Point<float>(100, 100)));
-    EXPECT_TRUE(curve.expanded(0.01f).contains(juce::Point<float>(300, 100)));
+    auto tangled = Rope700::hanging({400, 300}, {420, 320}, 300);
+    juce::Random random(7);
+    for (size_t i = 1; i + 1 < Rope700::kPoints; ++i)
+        tangled.points[i] += {random.nextFloat() * 200 - 100, random.nextFloat() * 200 - 100};
+    struct Case
+    {
+        const char* what;
+        Rope700 rope;
+    };
+    const Case cases[] = {{"level", Rope700::hanging({100, 100}, {300, 100}, 200)},
+                          {"diagonal", Rope700::hanging({100, 100}, {1300, 1500}, 1900)},
+                          {"tangled", tangled}};
+    for (const auto& c : cases)
+    {
+        const auto pieces = c.rope.pieces();
+        auto inAPiece = [&pieces](juce::Point<float> p) {
+            return std::any_of(pieces.begin(), pieces.end(),
+                               [p](const juce::Rectangle<float>& r) { return r.expanded(0.01f).contains(p); });
+        };
+        EXPECT_TRUE(inAPiece(c.rope.points.front()) && inAPiece(c.rope.points.back())) << c.what;
+        int outside = 0;
+        for (juce::PathFlatteningIterator it(c.rope.curve(), {}, 0.05f); it.next();)
+            outside += inAPiece({it.x2, it.y2}) ? 0 : 1;
+        EXPECT_EQ(outside, 0) << c.what;
+    }
+    const auto& diagonal = cases[1].rope;
+    float covered = 0;
+    for (const auto& r : diagonal.pieces())
+        covered += r.getWidth() * r.getHeight();
+    const auto box = diagonal.curve().getBounds();
+    EXPECT_LT(covered, 0.25f * box.getWidth() * box.getHeight());
 }
