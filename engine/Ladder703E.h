@@ -39,8 +39,12 @@ public:
     // oversampled rate. Returns the output in volts.
     float process(float inputSum, float cutoffHz, float resonance, float sampleRate)
     {
-        const float fc = num700::clampf(cutoffHz, 1.0f, 0.45f * sampleRate);
-        const float g = num700::tanApprox(kPi * fc / sampleRate);
+        return processWarped(inputSum, num700::prewarp(cutoffHz, sampleRate), resonance);
+    }
+
+    // The same with the integrators' gain g = num700::prewarp(cutoff, rate) already known.
+    float processWarped(float inputSum, float g, float resonance)
+    {
         const float k = resonance * c;
 
         // Each stage alone: y = G x + H s.
@@ -91,8 +95,6 @@ public:
     float c = 1.0f;                        // saturation ratio of the feedback path
 
 private:
-    static constexpr float kPi = 3.14159265f;
-
     // tanh(x)/x: how much a transistor pair squeezes a signal of size x. 1 for tiny signals.
     // Inside the rational tanh's range the x cancels, leaving one division instead of two; past
     // it tanh is its clamped end value. Tiny signals give exactly 1.

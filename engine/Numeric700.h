@@ -108,6 +108,13 @@ inline float lampFade(float rate) { return exp(-1.0f / (kLampSeconds * rate)); }
 
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+// The integrator gain of a trapezoidal filter stage: tan(pi f / rate) with f limited to
+// 1 Hz .. 0.45 rate.
+inline float prewarp(float hz, float rate)
+{
+    return tanApprox(3.14159265f * clampf(hz, 1.0f, 0.45f * rate) / rate);
+}
+
 // A cable that carries NaN or infinity carries 0 V instead: feedback patches stay safe.
 inline float finiteOr0(float x) { return std::isfinite(x) ? x : 0.0f; }
 } // namespace num700

@@ -114,6 +114,15 @@ struct Vco700
     static constexpr unsigned wave(int w) { return 1u << w; }
     static constexpr unsigned kAllWaves = 15u;
 
+    // The phase increment per oversampled sample of a pitch in volts at the oversampled rate fo.
+    static float increment(float pitchVolts, float fo)
+    {
+        // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
+        const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
+        const float frequency = num700::clampf(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
+        return num700::clampf(frequency / fo, 1e-7f, 0.45f);
+    }
+
     // Per oversampled sample. pitchVolts: the summed pitch (Controls::pitch); pwmVolts: the PWM input
     // (VCO1; ignored where the amount is 0); syncVolts and syncPatched: the sync input and whether a
     // cable is in it (VCO2, VCO3; pass false for VCO1); fo: the oversampled rate; waves: the
@@ -122,10 +131,14 @@ struct Vco700
     float process(const Controls& c, float pitchVolts, float pwmVolts, float syncVolts, bool syncPatched, float fo,
                   unsigned waves = kAllWaves)
     {
-        // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
-        const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
-        const float frequency = num700::clampf(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
-        const float d = num700::clampf(frequency / fo, 1e-7f, 0.45f);
+        return advance(c, increment(pitchVolts, fo), pwmVolts, syncVolts, syncPatched, waves);
+    }
+
+    // The same with the phase increment d already known (increment(), or a ramp between two of
+    // them when the pitch moves slowly).
+    float advance(const Controls& c, float d, float pwmVolts, float syncVolts, bool syncPatched,
+                  unsigned waves = kAllWaves)
+    {
         dt = d;
         const float w = safeClamp(c.pulseWidth + pwmVolts * c.pwmAmount, 0.1f, 0.9f);
 
