@@ -144,15 +144,17 @@ struct Vco700
 
         double p = phase + d;
         bool synced = false;
+        Jump jump; // a weak-sync push in this sample
         if (syncPatched)
         {
             const float s = syncVolts;
             if (s >= kSyncLevel && prevSync < kSyncLevel)
             {
+                // The crossing happened a fraction f of this sample ago.
+                const float f = safeClamp((s - kSyncLevel) / std::fmax(s - prevSync, 1e-6f), 0.0f, 1.0f);
                 if (c.strongSync)
                 {
-                    // The crossing happened a fraction f of this sample ago: restart there.
-                    const float f = safeClamp((s - kSyncLevel) / std::fmax(s - prevSync, 1e-6f), 0.0f, 1.0f);
+                    // Restart there.
                     const float overshoot = f * d;
                     float cut = static_cast<float>(p) - overshoot;
                     if (cut >= 1.0f)
@@ -163,6 +165,7 @@ struct Vco700
                 }
                 else
                 {
+                    jump.start(static_cast<float>(phase) + d * (1.0f - f), f, w);
                     p += kWeakPush;
                 }
             }
@@ -182,8 +185,10 @@ struct Vco700
         const bool cut = t < d && syncAmp > 0.0f;
         if (waves & wave(kSawtooth))
         {
-            const float a = cut ? syncAmp : 1.0f;
-            saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
+            const float a = jump.wrapped ? 0.0f : (cut ? syncAmp : 1.0f); // a wrap in the push is in its step
+            const float step = jump.to - jump.from;
+            saw = 10.0f * (t + jump.now(step) + pendingSaw - 0.5f * a * blep(t, d, invDt));
+            pendingSaw = jump.next(step);
         }
 
         // Pulse: rises at phase 0, falls at w. A strong-sync cut that lands while the pulse is
@@ -193,8 +198,12 @@ struct Vco700
             float tw = t - w;
             if (tw < 0.0f)
                 tw += 1.0f;
-            const float rise = cut && syncAmp < w ? 0.0f : 1.0f;
-            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * rise * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
+            const float rise = (cut && syncAmp < w) || jump.wrapped ? 0.0f : 1.0f;
+            const float fall = jump.fell ? 0.0f : 1.0f;
+            const float high = (jump.to < w ? 1.0f : 0.0f) - (jump.from < w ? 1.0f : 0.0f);
+            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + jump.now(high) + pendingPulse + 0.5f * rise * blep(t, d, invDt)
+                             - 0.5f * fall * blep(tw, d, invDt));
+            pendingPulse = jump.next(high);
         }
         if (t >= d && !synced)
             syncAmp = 0.0f;
@@ -205,7 +214,9 @@ struct Vco700
             float th = t + 0.5f;
             if (th >= 1.0f)
                 th -= 1.0f;
-            const float cr = num700::tri(t) + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
+            const float step = num700::tri(jump.to) - num700::tri(jump.from);
+            const float cr = num700::tri(t) + jump.now(step) + pendingTri + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
+            pendingTri = jump.next(step);
             tri = 5.0f * cr;
             sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
         }
@@ -219,6 +230,37 @@ struct Vco700
         }
         return selected;
     }
+
+    // A weak-sync push: every waveform steps from its value at phase `from` to its value at `to`
+    // at the moment of the crossing, `age` of a sample ago. The crossing is known only after it
+    // happened, so the smoothed step is played one sample late: this sample still shows the value
+    // before the step plus the first half of a two-sample polynomial step, the next sample the
+    // second half. The wrap and the pulse's fall, when the push jumps over them, are part of the
+    // step and get no edge smoothing of their own.
+    struct Jump
+    {
+        float from = 0.0f, to = 0.0f, age = 0.0f;
+        bool active = false, wrapped = false, fell = false;
+
+        void start(float phaseAtCrossing, float f, float w)
+        {
+            active = true;
+            from = phaseAtCrossing >= 1.0f ? phaseAtCrossing - 1.0f : phaseAtCrossing;
+            to = from + kWeakPush;
+            wrapped = to >= 1.0f;
+            to -= wrapped ? 1.0f : 0.0f;
+            float toFall = w - from;
+            toFall += toFall <= 0.0f ? 1.0f : 0.0f;
+            fell = toFall <= kWeakPush;
+            age = f;
+        }
+
+        // What this sample and the next add to the sharp waveform for a step of `height` (in the
+        // waveform's units); 0 without a push.
+        float now(float height) const { return active ? height * (0.5f * age * age - 1.0f) : 0.0f; }
+        float next(float height) const { return active ? -0.5f * height * (1.0f - age) * (1.0f - age) : 0.0f; }
+    };
+    float pendingSaw = 0.0f, pendingPulse = 0.0f, pendingTri = 0.0f; // second halves for the next sample
 
     // What a step smoothed over one sample each side differs from the sharp one, for a rise of 2 at
     // phase 0 (u: phase after the step, wrapping).
