@@ -25,8 +25,6 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         jv[kEnvOut[n]][v] = env[n];
     }
 
-    voice.drift.process(driftControls, settings.drift);
-
     // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
     const float keyCv = jv[kb_cv1][v];
     const float sources[3][2] = {
@@ -37,6 +35,8 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
     const bool tick = voice.controlTick(controlPeriod);
+    if (tick)
+        voice.drift.process(driftControls, settings.drift); // slow: once per control tick
     for (int k = 0; k < 3; ++k)
     {
         const unsigned waves = reach.vcoWaves[k];

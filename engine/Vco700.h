@@ -139,13 +139,20 @@ struct Vco700
     float advance(const Controls& c, float d, float pwmVolts, float syncVolts, bool syncPatched,
                   unsigned waves = kAllWaves)
     {
+        return syncPatched ? run<true>(c, d, pwmVolts, syncVolts, waves) : run<false>(c, d, pwmVolts, 0.0f, waves);
+    }
+
+    // One sample, with the sync input's handling compiled in only where a cable is in it.
+    template <bool kSynced>
+    float run(const Controls& c, float d, float pwmVolts, float syncVolts, unsigned waves)
+    {
         dt = d;
         const float w = safeClamp(c.pulseWidth + pwmVolts * c.pwmAmount, 0.1f, 0.9f);
 
         double p = phase + d;
         bool synced = false;
         Jump jump; // a weak-sync push in this sample
-        if (syncPatched)
+        if constexpr (kSynced)
         {
             const float s = syncVolts;
             if (s >= kSyncLevel && prevSync < kSyncLevel)
@@ -186,9 +193,7 @@ struct Vco700
         if (waves & wave(kSawtooth))
         {
             const float a = jump.wrapped ? 0.0f : (cut ? syncAmp : 1.0f); // a wrap in the push is in its step
-            const float step = jump.to - jump.from;
-            saw = 10.0f * (t + jump.now(step) + pendingSaw - 0.5f * a * blep(t, d, invDt));
-            pendingSaw = jump.next(step);
+            saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
         }
 
         // Pulse: rises at phase 0, falls at w. A strong-sync cut that lands while the pulse is
@@ -200,10 +205,7 @@ struct Vco700
                 tw += 1.0f;
             const float rise = (cut && syncAmp < w) || jump.wrapped ? 0.0f : 1.0f;
             const float fall = jump.fell ? 0.0f : 1.0f;
-            const float high = (jump.to < w ? 1.0f : 0.0f) - (jump.from < w ? 1.0f : 0.0f);
-            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + jump.now(high) + pendingPulse + 0.5f * rise * blep(t, d, invDt)
-                             - 0.5f * fall * blep(tw, d, invDt));
-            pendingPulse = jump.next(high);
+            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * rise * blep(t, d, invDt) - 0.5f * fall * blep(tw, d, invDt));
         }
         if (t >= d && !synced)
             syncAmp = 0.0f;
@@ -214,12 +216,13 @@ struct Vco700
             float th = t + 0.5f;
             if (th >= 1.0f)
                 th -= 1.0f;
-            const float step = num700::tri(jump.to) - num700::tri(jump.from);
-            const float cr = num700::tri(t) + jump.now(step) + pendingTri + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
-            pendingTri = jump.next(step);
+            const float cr = num700::tri(t) + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
             tri = 5.0f * cr;
             sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
         }
+        if constexpr (kSynced)
+            if (jump.active || weakPending)
+                smoothWeakJump(jump, w, waves);
 
         switch (c.wave)
         {
@@ -256,11 +259,42 @@ struct Vco700
         }
 
         // What this sample and the next add to the sharp waveform for a step of `height` (in the
-        // waveform's units); 0 without a push.
-        float now(float height) const { return active ? height * (0.5f * age * age - 1.0f) : 0.0f; }
-        float next(float height) const { return active ? -0.5f * height * (1.0f - age) * (1.0f - age) : 0.0f; }
+        // waveform's units).
+        float now(float height) const { return height * (0.5f * age * age - 1.0f); }
+        float next(float height) const { return -0.5f * height * (1.0f - age) * (1.0f - age); }
     };
     float pendingSaw = 0.0f, pendingPulse = 0.0f, pendingTri = 0.0f; // second halves for the next sample
+    bool weakPending = false;
+
+    // The sample of a push and the one after: add the smoothed steps to the sharp waveforms.
+    void smoothWeakJump(const Jump& jump, float w, unsigned waves)
+    {
+        float nowSaw = pendingSaw, nowPulse = pendingPulse, nowTri = pendingTri;
+        pendingSaw = pendingPulse = pendingTri = 0.0f;
+        weakPending = jump.active;
+        if (jump.active)
+        {
+            const float sawStep = jump.to - jump.from;
+            const float pulseStep = (jump.to < w ? 1.0f : 0.0f) - (jump.from < w ? 1.0f : 0.0f);
+            const float triStep = num700::tri(jump.to) - num700::tri(jump.from);
+            nowSaw += jump.now(sawStep);
+            nowPulse += jump.now(pulseStep);
+            nowTri += jump.now(triStep);
+            pendingSaw = jump.next(sawStep);
+            pendingPulse = jump.next(pulseStep);
+            pendingTri = jump.next(triStep);
+        }
+        if (waves & wave(kSawtooth))
+            saw += 10.0f * nowSaw;
+        if (waves & wave(kPulse))
+            pulse += 10.0f * nowPulse;
+        if (waves & (wave(kTriangle) | wave(kSine)))
+        {
+            const float cr = 0.2f * tri + nowTri;
+            tri = 5.0f * cr;
+            sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
+        }
+    }
 
     // What a step smoothed over one sample each side differs from the sharp one, for a rise of 2 at
     // phase 0 (u: phase after the step, wrapping).
