@@ -76,6 +76,12 @@ struct Pair
         ramped.setRoutes(routes);
         reference.setRoutes(routes);
     }
+    // Neither the keyboard nor the envelope moves VCF1's cutoff.
+    void fixCutoff()
+    {
+        set(pi700::vcf1_mod1, 0.0f);
+        set(pi700::vcf1_mod2, 0.0f);
+    }
     void noteOn(int note)
     {
         ramped.keyboard.noteOn(note, 0.8f);
@@ -124,7 +130,7 @@ struct PatchCase
 
 const PatchCase kCases[] = {
     {"held_notes_with_a_fixed_cutoff",
-     [](Pair& p) { p.set(pi700::vcf1_mod2, 0.0f); },
+     [](Pair& p) { p.fixCutoff(); },
      true},
     {"vibrato_and_swept_resonant_cutoff",
      [](Pair& p)
@@ -151,16 +157,14 @@ const PatchCase kCases[] = {
      {
          p.set(pi700::vco1_mod2, 0.5f);
          p.patch(vco2_saw, vco1_ext);
-         p.set(pi700::vcf1_mod1, 0.0f); // a fixed cutoff: only the pitch could be ramped
-         p.set(pi700::vcf1_mod2, 0.0f);
+         p.fixCutoff(); // only the pitch could be ramped
      },
      true},
     {"vco3_sweeps_the_cutoff_through_a_mult",
      [](Pair& p)
      {
          p.set(pi700::vcf1_mod4, 0.7f);
-         p.set(pi700::vcf1_mod1, 0.0f); // the oscillator only sweeps the cutoff
-         p.set(pi700::vcf1_mod2, 0.0f);
+         p.fixCutoff(); // the oscillator alone sweeps the cutoff
          p.patch(vco3_sine, mult1_1);
          p.patch(mult1_2, vcf1_cv);
      },
@@ -169,8 +173,7 @@ const PatchCase kCases[] = {
      [](Pair& p)
      {
          p.set(pi700::vco1_mod1, 0.3f);
-         p.set(pi700::vcf1_mod1, 0.0f);
-         p.set(pi700::vcf1_mod2, 0.0f);
+         p.fixCutoff();
          p.patch(vco2_tri, lfo1_cv);
      },
      true},
