@@ -15,17 +15,18 @@ struct Drift700
     static constexpr float kGlideSeconds = 0.35f;  // time constant of the glide toward them
     static constexpr float kDepth = 0.006f;        // volts at full drift
 
-    // The drift's pace at the oversampled rate fo: set once per render, shared by all voices.
+    // The drift's pace when process() runs `rate` times a second (the engine calls it once per
+    // control tick): set once per render, shared by all voices.
     struct Controls
     {
         int period = 96000;
         float glide = 3e-5f;
 
-        void set(float fo)
+        void set(float rate)
         {
-            const float samples = kPeriodSeconds * fo;
+            const float samples = kPeriodSeconds * rate;
             period = samples > 1.0f ? static_cast<int>(samples + 0.5f) : 1;
-            glide = num700::onePoleCoef(kGlideSeconds * fo);
+            glide = num700::onePoleCoef(kGlideSeconds * rate);
         }
     };
 

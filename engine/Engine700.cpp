@@ -28,7 +28,9 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     fo = static_cast<float>(baseRate * factor);
     invFactor = 1.0f / static_cast<float>(factor);
     lampFade = num700::lampFade(fo);
-    driftControls.set(fo);
+    controlPeriod = ControlRamp700::periodFor(factor);
+    invControlPeriod = 1.0f / static_cast<float>(controlPeriod);
+    driftControls.set(fo * invControlPeriod); // the drift steps once per control tick
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.
@@ -58,6 +60,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
         v.svf1.reset();
         v.svf2.reset();
         v.drift.seed(i);
+        v.restRamps();
     }
 
     for (auto& row : jackValues)
@@ -117,6 +120,7 @@ void Engine700::updateControls()
     pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
     processorVolts = 10.0f * p[vp_level];
     decideReach();
+    decideControlRates();
 
     reverb.updateControls(p);
     pan.updateControls(p);
@@ -227,6 +231,8 @@ void Engine700::render(float* left, float* right, int n)
 
     updateControls();
     const int active = activeVoices();
+    for (int v = active; v < kMaxVoices; ++v)
+        voices[v].restRamps(); // an unused slot starts afresh when the voice count grows
 
     for (int i = 0; i < n; ++i)
     {
@@ -234,7 +240,8 @@ void Engine700::render(float* left, float* right, int n)
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
         bool sleeping[kMaxVoices];
         for (int v = 0; v < active; ++v)
-            sleeping[v] = asleep(v);
+            if ((sleeping[v] = asleep(v)))
+                voices[v].restRamps();
         for (int j = 0; j < factor; ++j)
         {
             sharedSourcesTick();

@@ -103,6 +103,9 @@ public:
     // Off: every module of every active voice runs every sample (the reference the skipping is
     // checked against).
     bool skipUnheard = true;
+    // Off: every oscillator pitch and filter cutoff is computed every sample (the reference the
+    // ramped slow controls are checked against).
+    bool rampSlowControls = true;
     const Reach& heard() const { return reach; }
     bool asleep(int voice) const;
 
@@ -161,12 +164,14 @@ private:
     void sanitiseRoutes();
     void resolveRoutes();
     void decideReach();
+    bool audioRate(int input) const;
+    void decideControlRates();
     bool voicesCanSleep() const;
     void restLamps();
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
-    void filtersTick(int v, float keyCv, const float* env, float lfo1, float white);
+    void filtersTick(int v, bool tick, float keyCv, const float* env, float lfo1, float white);
     void publishDisplay();
 
     double baseRate = 48000.0;
@@ -188,6 +193,12 @@ private:
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];
     Reach reach;
+    // Where an audio-rate signal moves an oscillator's pitch or a filter's cutoff this call, its
+    // coefficient is computed every sample; elsewhere it is ramped (ControlRamp700).
+    bool audioRatePitch[3] = {};
+    bool audioRateCutoff[2] = {};
+    int controlPeriod = ControlRamp700::periodFor(2);
+    float invControlPeriod = 1.0f / static_cast<float>(ControlRamp700::periodFor(2));
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads

@@ -25,8 +25,6 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         jv[kEnvOut[n]][v] = env[n];
     }
 
-    voice.drift.process(driftControls, settings.drift);
-
     // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
     const float keyCv = jv[kb_cv1][v];
     const float sources[3][2] = {
@@ -36,17 +34,28 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     };
     static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
+    const bool tick = voice.controlTick(controlPeriod);
+    if (tick)
+        voice.drift.process(driftControls, settings.drift); // slow: once per control tick
     for (int k = 0; k < 3; ++k)
     {
         const unsigned waves = reach.vcoWaves[k];
+        ControlRamp700& increment = voice.increment[k];
         if (waves == 0)
+        {
+            increment.rest();
             continue;
+        }
         Vco700& osc = voice.osc[k];
         const auto& c = vcoControls[k];
-        const float pitch = c.pitch(keyCv, voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
+        if (increment.due(tick, audioRatePitch[k]))
+        {
+            const float pitch = c.pitch(keyCv, voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
+            increment.set(Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
+        }
         const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
         const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
-        osc.process(c, pitch, pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, fo, waves);
+        osc.advance(c, increment.next(), pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, waves);
         jv[kOut[k]][v] = osc.sine;
         jv[kOut[k] + 1][v] = osc.tri;
         jv[kOut[k] + 2][v] = osc.saw;
@@ -61,7 +70,7 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
     if (v == 0)
         ringLamp = RingMod700::display(ring, ringLamp, lampFade);
 
-    filtersTick(v, keyCv, env, lfo1Out, white);
+    filtersTick(v, tick, keyCv, env, lfo1Out, white);
 
     // The two VCAs, then the utility chain that hangs off them by cable or normal.
     static constexpr int kVcaIn[2] = {vca1_in, vca2_in};
@@ -110,7 +119,7 @@ bool Engine700::asleep(int v) const
 // VCF1 (the 703E ladder or the 703A state-variable filter) and VCF2 (always state-variable), each
 // with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
 // trace of hiss that lets a resonant filter start oscillating on its own.
-void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out, float white)
+void Engine700::filtersTick(int v, bool tick, float keyCv, const float* env, float lfo1Out, float white)
 {
     Voice700& voice = voices[v];
     auto& jv = jackValues;
@@ -131,21 +140,28 @@ void Engine700::filtersTick(int v, float keyCv, const float* env, float lfo1Out,
                 vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
                 vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
             }
+            voice.warp[f].rest();
             continue;
         }
         const auto& c = filterControls[f];
         const float sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2]
                         + fourth[f] * c.level[3] + readVoice(kIn[f], v) * c.level[4] + 2e-4f * white;
-        const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * env[c.adsr]
-                                          + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
+        ControlRamp700& warp = voice.warp[f];
+        if (warp.due(tick, audioRateCutoff[f]))
+        {
+            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * env[c.adsr]
+                                              + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
+            warp.set(num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
+        }
+        const float g = warp.next();
         if (f == 0 && settings.vcf1Model == 0)
-            out[f] = voice.ladder.process(
-                sum, hz, Ladder703E::feedbackAmount(readVoice(vcf1_rescv, v), params[pi700::vcf1_res]), fo);
+            out[f] = voice.ladder.processWarped(
+                sum, g, Ladder703E::feedbackAmount(readVoice(vcf1_rescv, v), params[pi700::vcf1_res]));
         else if (f == 0)
-            out[f] = voice.svf1.process(sum, hz, params[pi700::vcf1_res], settings.vcf1Mode, fo);
+            out[f] = voice.svf1.processWarped(sum, g, params[pi700::vcf1_res], settings.vcf1Mode);
         else
-            out[f] = voice.svf2.process(sum, hz, params[pi700::vcf2_res],
-                                        static_cast<int>(params[pi700::vcf2_mode] + 0.5f), fo);
+            out[f] = voice.svf2.processWarped(sum, g, params[pi700::vcf2_res],
+                                              static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
         jv[kOut[f]][v] = out[f];
         if (v == 0)
         {

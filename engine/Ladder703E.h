@@ -39,17 +39,21 @@ public:
     // oversampled rate. Returns the output in volts.
     float process(float inputSum, float cutoffHz, float resonance, float sampleRate)
     {
-        const float fc = num700::clampf(cutoffHz, 1.0f, 0.45f * sampleRate);
-        const float g = num700::tanApprox(kPi * fc / sampleRate);
+        return processWarped(inputSum, num700::prewarp(cutoffHz, sampleRate), resonance);
+    }
+
+    // The same with the integrators' gain g = num700::prewarp(cutoff, rate) already known.
+    float processWarped(float inputSum, float g, float resonance)
+    {
         const float k = resonance * c;
 
-        // Each stage alone: y = G x + H s.
+        // Each stage alone: y = G x + H s. (Separate loops over the four stages run side by side
+        // in vector registers.)
         float G[4], H[4];
         for (int i = 0; i < 4; ++i)
-        {
             H[i] = 1.0f / (1.0f + g * b[i]);
+        for (int i = 0; i < 4; ++i)
             G[i] = g * a[i] * H[i];
-        }
         // The whole ladder: y3 = gain x + held, where held is what the states alone would give.
         const float gain = G[0] * G[1] * G[2] * G[3];
         const float held = ((H[0] * s[0] * G[1] + H[1] * s[1]) * G[2] + H[2] * s[2]) * G[3] + H[3] * s[3];
@@ -74,12 +78,20 @@ public:
             return 0.0f;
         }
 
-        a[0] = ratio(u);
-        a[1] = b[0] = ratio(y[0]);
-        a[2] = b[1] = ratio(y[1]);
-        a[3] = b[2] = ratio(y[2]);
-        b[3] = ratio(y[3]);
-        c = ratio(0.29411763f * num700::clampf(y[3], -8.0f, 8.0f));
+        // The six saturation ratios for the next sample, computed together.
+        using Lanes = xsimd::batch<float>;
+        constexpr int kSix = static_cast<int>((6 + Lanes::size - 1) / Lanes::size * Lanes::size);
+        alignas(Lanes::arch_type::alignment()) float at[kSix] = {u, y[0], y[1], y[2], y[3],
+                                                                0.29411763f * num700::clampf(y[3], -8.0f, 8.0f)};
+        alignas(Lanes::arch_type::alignment()) float r[kSix];
+        for (int i = 0; i < kSix; i += static_cast<int>(Lanes::size))
+            num700::tanhRatio(Lanes::load_aligned(at + i)).store_aligned(r + i);
+        for (int i = 0; i < 4; ++i)
+        {
+            a[i] = r[i];
+            b[i] = r[i + 1];
+        }
+        c = r[5];
 
         // 8.3 undoes the 0.12 at the input (a pass-band gain of 0.996).
         return 8.3f * y[3];
@@ -89,21 +101,4 @@ public:
     float a[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // saturation ratio at each stage's input
     float b[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // saturation ratio at each stage's output
     float c = 1.0f;                        // saturation ratio of the feedback path
-
-private:
-    static constexpr float kPi = 3.14159265f;
-
-    // tanh(x)/x: how much a transistor pair squeezes a signal of size x. 1 for tiny signals.
-    // Inside the rational tanh's range the x cancels, leaving one division instead of two; past
-    // it tanh is its clamped end value. Tiny signals give exactly 1.
-    static float ratio(float x)
-    {
-        const float ax = std::fabs(num700::clampf(x, -8.0f, 8.0f));
-        if (ax > 4.97f)
-            return kTanhEnd / ax;
-        const float q = ax * ax;
-        return (((q + 378.0f) * q + 17325.0f) * q + 135135.0f) / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);
-    }
-
-    static constexpr float kTanhEnd = 0.99999938f; // tanhApprox(4.97)
 };

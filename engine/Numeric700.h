@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <xsimd/xsimd.hpp>
 
 namespace num700
 {
@@ -55,6 +56,20 @@ inline float tanhApprox(float x)
     const float q = x * x;
     return x * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f)
          / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);
+}
+
+// tanhApprox(x) / x with x limited to [-8, 8]: how much a saturating stage squeezes a signal of
+// size x, exactly 1 for tiny signals. T is a float or a batch of floats (xsimd): written without
+// branches, as x times tanh's numerator over x times its denominator, so that a batch computes
+// several ratios with one division. Within 3e-7 of tanhApprox(x) / x.
+template <class T>
+inline T tanhRatio(T x)
+{
+    const T ax = xsimd::max(xsimd::min(xsimd::abs(x), T(8.0f)), T(1e-30f));
+    const T xc = xsimd::min(ax, T(4.97f));
+    const T q = xc * xc;
+    return (xc * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f))
+         / (ax * (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f));
 }
 
 // Soft limit to +-s volts.
@@ -107,6 +122,13 @@ constexpr float kLampFade96k = 0.9995f;
 inline float lampFade(float rate) { return exp(-1.0f / (kLampSeconds * rate)); }
 
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+// The integrator gain of a trapezoidal filter stage: tan(pi f / rate) with f limited to
+// 1 Hz .. 0.45 rate.
+inline float prewarp(float hz, float rate)
+{
+    return tanApprox(3.14159265f * clampf(hz, 1.0f, 0.45f * rate) / rate);
+}
 
 // A cable that carries NaN or infinity carries 0 V instead: feedback patches stay safe.
 inline float finiteOr0(float x) { return std::isfinite(x) ? x : 0.0f; }

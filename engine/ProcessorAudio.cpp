@@ -4,12 +4,13 @@
 // block larger than it announced.
 #include "state/KalvexProcessor.h"
 
+#include "engine/ParamSmoothing700.h"
+
 #include <chrono>
 
 namespace
 {
 constexpr int kMaxSlice = 32; // the engine is called with at most this many samples
-constexpr float kSmoothing = 0.3f;
 }
 
 int KalvexProcessor::oversamplingSetting() const
@@ -129,12 +130,13 @@ void KalvexProcessor::followHost()
     engine.settings.hostPlaying = playing;
 }
 
-void KalvexProcessor::smoothParameters()
+void KalvexProcessor::smoothParameters(int samples)
 {
+    const float glide = smooth700::fraction(samples, storedRate);
     for (int i = 0; i < kNumPanelParams700; ++i)
     {
         const float value = paramValues[static_cast<size_t>(i)]->load();
-        smoothed[i] = continuous[i] ? smoothed[i] + (value - smoothed[i]) * kSmoothing : value;
+        smoothed[i] = continuous[i] ? smoothed[i] + (value - smoothed[i]) * glide : value;
         engine.params[i] = smoothed[i];
     }
 }
@@ -283,7 +285,7 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         if (event != events)
             end = std::min(end, std::max((*event).samplePosition, s + 1));
         engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);
-        smoothParameters();
+        smoothParameters(end - s);
         engine.render(renderL.data() + s, renderR.data() + s, end - s);
         s = end;
     }

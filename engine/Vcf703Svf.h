@@ -30,8 +30,12 @@ struct Vcf703Svf
     // this is called at. Returns the selected output in volts.
     float process(float input, float cutoffHz, float resonance, int mode, float sampleRate)
     {
-        const float fc = num700::clampf(cutoffHz, 1.0f, 0.45f * sampleRate);
-        const float g = num700::tanApprox(3.14159265f * fc / sampleRate);
+        return processWarped(input, num700::prewarp(cutoffHz, sampleRate), resonance, mode);
+    }
+
+    // The same with the integrators' gain g = num700::prewarp(cutoff, rate) already known.
+    float processWarped(float input, float g, float resonance, int mode)
+    {
         // Damping: zero at resonance 0.76, negative above, which makes the filter oscillate. Near
         // the top of the range the negative damping is held to -0.4/g: any further and, once the
         // band-pass state saturates, the low-pass loop alone rings up at half the sample rate without

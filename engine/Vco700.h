@@ -114,6 +114,15 @@ struct Vco700
     static constexpr unsigned wave(int w) { return 1u << w; }
     static constexpr unsigned kAllWaves = 15u;
 
+    // The phase increment per oversampled sample of a pitch in volts at the oversampled rate fo.
+    static float increment(float pitchVolts, float fo)
+    {
+        // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
+        const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
+        const float frequency = num700::clampf(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
+        return num700::clampf(frequency / fo, 1e-7f, 0.45f);
+    }
+
     // Per oversampled sample. pitchVolts: the summed pitch (Controls::pitch); pwmVolts: the PWM input
     // (VCO1; ignored where the amount is 0); syncVolts and syncPatched: the sync input and whether a
     // cable is in it (VCO2, VCO3; pass false for VCO1); fo: the oversampled rate; waves: the
@@ -122,24 +131,37 @@ struct Vco700
     float process(const Controls& c, float pitchVolts, float pwmVolts, float syncVolts, bool syncPatched, float fo,
                   unsigned waves = kAllWaves)
     {
-        // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
-        const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
-        const float frequency = num700::clampf(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
-        const float d = num700::clampf(frequency / fo, 1e-7f, 0.45f);
+        return advance(c, increment(pitchVolts, fo), pwmVolts, syncVolts, syncPatched, waves);
+    }
+
+    // The same with the phase increment d already known (increment(), or a ramp between two of
+    // them when the pitch moves slowly).
+    float advance(const Controls& c, float d, float pwmVolts, float syncVolts, bool syncPatched,
+                  unsigned waves = kAllWaves)
+    {
+        return syncPatched ? run<true>(c, d, pwmVolts, syncVolts, waves) : run<false>(c, d, pwmVolts, 0.0f, waves);
+    }
+
+    // One sample, with the sync input's handling compiled in only where a cable is in it.
+    template <bool kSynced>
+    float run(const Controls& c, float d, float pwmVolts, float syncVolts, unsigned waves)
+    {
         dt = d;
         const float w = safeClamp(c.pulseWidth + pwmVolts * c.pwmAmount, 0.1f, 0.9f);
 
         double p = phase + d;
         bool synced = false;
-        if (syncPatched)
+        Jump jump; // a weak-sync push in this sample
+        if constexpr (kSynced)
         {
             const float s = syncVolts;
             if (s >= kSyncLevel && prevSync < kSyncLevel)
             {
+                // The crossing happened a fraction f of this sample ago.
+                const float f = safeClamp((s - kSyncLevel) / std::fmax(s - prevSync, 1e-6f), 0.0f, 1.0f);
                 if (c.strongSync)
                 {
-                    // The crossing happened a fraction f of this sample ago: restart there.
-                    const float f = safeClamp((s - kSyncLevel) / std::fmax(s - prevSync, 1e-6f), 0.0f, 1.0f);
+                    // Restart there.
                     const float overshoot = f * d;
                     float cut = static_cast<float>(p) - overshoot;
                     if (cut >= 1.0f)
@@ -150,6 +172,7 @@ struct Vco700
                 }
                 else
                 {
+                    jump.start(static_cast<float>(phase) + d * (1.0f - f), f, w);
                     p += kWeakPush;
                 }
             }
@@ -169,7 +192,7 @@ struct Vco700
         const bool cut = t < d && syncAmp > 0.0f;
         if (waves & wave(kSawtooth))
         {
-            const float a = cut ? syncAmp : 1.0f;
+            const float a = jump.wrapped ? 0.0f : (cut ? syncAmp : 1.0f); // a wrap in the push is in its step
             saw = 10.0f * (t - 0.5f * a * blep(t, d, invDt));
         }
 
@@ -180,8 +203,9 @@ struct Vco700
             float tw = t - w;
             if (tw < 0.0f)
                 tw += 1.0f;
-            const float rise = cut && syncAmp < w ? 0.0f : 1.0f;
-            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * rise * blep(t, d, invDt) - 0.5f * blep(tw, d, invDt));
+            const float rise = (cut && syncAmp < w) || jump.wrapped ? 0.0f : 1.0f;
+            const float fall = jump.fell ? 0.0f : 1.0f;
+            pulse = 10.0f * ((t < w ? 1.0f : 0.0f) + 0.5f * rise * blep(t, d, invDt) - 0.5f * fall * blep(tw, d, invDt));
         }
         if (t >= d && !synced)
             syncAmp = 0.0f;
@@ -196,6 +220,9 @@ struct Vco700
             tri = 5.0f * cr;
             sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
         }
+        if constexpr (kSynced)
+            if (jump.active || weakPending)
+                smoothWeakJump(jump, w, waves);
 
         switch (c.wave)
         {
@@ -205,6 +232,68 @@ struct Vco700
         default: selected = pulse - 5.0f; break;
         }
         return selected;
+    }
+
+    // A weak-sync push: every waveform steps from its value at phase `from` to its value at `to`
+    // at the moment of the crossing, `age` of a sample ago. The crossing is known only after it
+    // happened, so the smoothed step is played one sample late: this sample still shows the value
+    // before the step plus the first half of a two-sample polynomial step, the next sample the
+    // second half. The wrap and the pulse's fall, when the push jumps over them, are part of the
+    // step and get no edge smoothing of their own.
+    struct Jump
+    {
+        float from = 0.0f, to = 0.0f, age = 0.0f;
+        bool active = false, wrapped = false, fell = false;
+
+        void start(float phaseAtCrossing, float f, float w)
+        {
+            active = true;
+            from = phaseAtCrossing >= 1.0f ? phaseAtCrossing - 1.0f : phaseAtCrossing;
+            to = from + kWeakPush;
+            wrapped = to >= 1.0f;
+            to -= wrapped ? 1.0f : 0.0f;
+            float toFall = w - from;
+            toFall += toFall <= 0.0f ? 1.0f : 0.0f;
+            fell = toFall <= kWeakPush;
+            age = f;
+        }
+
+        // What this sample and the next add to the sharp waveform for a step of `height` (in the
+        // waveform's units).
+        float now(float height) const { return height * (0.5f * age * age - 1.0f); }
+        float next(float height) const { return -0.5f * height * (1.0f - age) * (1.0f - age); }
+    };
+    float pendingSaw = 0.0f, pendingPulse = 0.0f, pendingTri = 0.0f; // second halves for the next sample
+    bool weakPending = false;
+
+    // The sample of a push and the one after: add the smoothed steps to the sharp waveforms.
+    void smoothWeakJump(const Jump& jump, float w, unsigned waves)
+    {
+        float nowSaw = pendingSaw, nowPulse = pendingPulse, nowTri = pendingTri;
+        pendingSaw = pendingPulse = pendingTri = 0.0f;
+        weakPending = jump.active;
+        if (jump.active)
+        {
+            const float sawStep = jump.to - jump.from;
+            const float pulseStep = (jump.to < w ? 1.0f : 0.0f) - (jump.from < w ? 1.0f : 0.0f);
+            const float triStep = num700::tri(jump.to) - num700::tri(jump.from);
+            nowSaw += jump.now(sawStep);
+            nowPulse += jump.now(pulseStep);
+            nowTri += jump.now(triStep);
+            pendingSaw = jump.next(sawStep);
+            pendingPulse = jump.next(pulseStep);
+            pendingTri = jump.next(triStep);
+        }
+        if (waves & wave(kSawtooth))
+            saw += 10.0f * nowSaw;
+        if (waves & wave(kPulse))
+            pulse += 10.0f * nowPulse;
+        if (waves & (wave(kTriangle) | wave(kSine)))
+        {
+            const float cr = 0.2f * tri + nowTri;
+            tri = 5.0f * cr;
+            sine = 5.0f * (0.97f * num700::sinApprox(cr) + 0.03f * cr);
+        }
     }
 
     // What a step smoothed over one sample each side differs from the sharp one, for a rise of 2 at

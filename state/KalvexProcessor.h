@@ -150,7 +150,7 @@ private:
     void runCommand(const EngineCommand& command);
     void commitLearnedController();
     void followHost();
-    void smoothParameters();
+    void smoothParameters(int samples); // once per slice of that many host samples
     void allNotesOff(bool clearUiKeys);
     void publish(int numSamples, double elapsedSeconds);
     int oversamplingSetting() const;

@@ -46,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         Approximation{"tanh", [](float x) { return num700::tanhApprox(x); }, [](double x) { return std::tanh(x); }, -4.97, 4.97, false, 1.5e-4},
         Approximation{"tan", [](float w) { return num700::tanApprox(w); }, [](double w) { return std::tan(w); }, 1e-5, 0.45 * kPi, true, 2e-4},
         Approximation{"sin", [](float u) { return num700::sinApprox(u); }, [](double u) { return std::sin(kPi * u / 2); }, -1.0, 1.0, false, 5e-3},
+        // The ladder's saturation ratio against the rational tanh it stands for, past the clamps.
+        Approximation{"tanhRatio", [](float x) { return num700::tanhRatio(x); },
+                      [](double x) { const float c = num700::clampf(static_cast<float>(x), -8.0f, 8.0f);
+                                     return static_cast<double>(num700::tanhApprox(c)) / c; },
+                      -12.0, 11.9, true, 3e-7},
         Approximation{"onePole", [](float t) { return num700::onePoleCoef(t); }, [](double t) { return 1.0 - std::exp(-1.0 / t); }, 1.0, 1e7, true, 5e-5}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -66,6 +71,22 @@ TEST(Numeric, TanhSaturatesBelowOneAndSoftLimitScales)
     }
     EXPECT_NEAR(num700::softLimit(100.0f, 10.0f), 10.0f, 1e-3f);
     EXPECT_NEAR(num700::softLimit(0.5f, 10.0f), 10.0 * std::tanh(0.05), 1e-5);
+}
+
+TEST(Numeric, TanhRatioIsOneForTinySignalsAndTheSameInEveryLane)
+{
+    for (float x : {0.0f, -0.0f, 1e-38f, -1e-20f, 1e-6f})
+        EXPECT_EQ(num700::tanhRatio(x), 1.0f) << x;
+    using Lanes = xsimd::batch<float>;
+    alignas(Lanes::arch_type::alignment()) float in[Lanes::size], out[Lanes::size];
+    for (float start : {-9.0f, -4.97f, -0.3f, 0.0f, 2.5f, 4.96f, 7.9f})
+    {
+        for (size_t i = 0; i < Lanes::size; ++i)
+            in[i] = start + 0.37f * static_cast<float>(i);
+        num700::tanhRatio(Lanes::load_aligned(in)).store_aligned(out);
+        for (size_t i = 0; i < Lanes::size; ++i)
+            EXPECT_EQ(out[i], num700::tanhRatio(in[i])) << in[i];
+    }
 }
 
 TEST(Numeric, OnePoleTreatsShortTimesAsOneSample)

@@ -556,6 +556,43 @@ TEST_F(VcoSync, WeakSyncPushesThePhaseAheadByAFixedFraction)
     }
 }
 
+TEST_F(VcoSync, WeakSyncAddsLittleAliasingToTheLockedWaveforms)
+{
+    // A slave at 2.86 times a sine master gains 0.14 of a cycle at each master cycle, so it locks
+    // to three cycles per master cycle: the sound is periodic at the master's frequency and all
+    // its power belongs on the master's harmonics. Each push is a jump in every waveform; smoothed,
+    // the synced oscillator must alias little more than the same oscillator running free.
+    const double master = 523.3, slave = master * (3.0 - Vco700::kWeakPush);
+    const std::size_t n = 16384, skip = 2048;
+    struct Wave
+    {
+        const char* name;
+        float Vco700::*jack;
+        double allowanceDb; // extra aliased power allowed from the pushes
+    };
+    // Unsmoothed pushes add about 4 dB to the sawtooth's aliasing and 27 dB to the triangle's.
+    const Wave waves[] = {{"sawtooth", &Vco700::saw, 2.5}, {"triangle", &Vco700::tri, 14.0}};
+    for (const Wave& wv : waves)
+    {
+        const Vco700::Controls c = controls(false);
+        Vco700 synced, free;
+        std::vector<float> locked(skip + n), alone(skip + n);
+        for (std::size_t i = 0; i < skip + n; ++i)
+        {
+            const double t = static_cast<double>(i) / fo;
+            const float s = static_cast<float>(5.0 + 5.0 * std::sin(2.0 * 3.14159265358979 * master * t));
+            synced.process(c, voltsFor(slave), 0.0f, s, true, fo);
+            free.process(c, voltsFor(slave), 0.0f, 0.0f, false, fo);
+            locked[i] = synced.*wv.jack;
+            alone[i] = free.*wv.jack;
+        }
+        const double lockedDb = inharmonicDb(locked, skip, n, master, fo);
+        const double aloneDb = inharmonicDb(alone, skip, n, static_cast<double>(free.dt) * fo, fo);
+        std::printf("  %-8s weak-synced %.1f dB, free %.1f dB\n", wv.name, lockedDb, aloneDb);
+        EXPECT_LT(lockedDb, aloneDb + wv.allowanceDb) << wv.name;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start phases and drift.
 

@@ -4,7 +4,10 @@
 #include "FakePlayHead.h"
 #include "ProcessorFixture.h"
 
+#include "engine/ParamSmoothing700.h"
+
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,21 +24,38 @@ TEST_F(Block, NoteOnAtSample17SoundsFromSample17)
     EXPECT_EQ(trigger(engine(), 0), kTrigger - (64 - 17));
 }
 
-TEST_F(Block, EventsSplitTheBlockIntoSlicesOfAtMost32)
+TEST_F(Block, ControlsGlideInTheSameTimeAtEveryRateHoweverEventsCutTheBlock)
 {
-    // Continuous parameters move 30 % of the way per slice, so the slice count shows in the value.
-    auto smoothedAfterBlock = [this](bool withEvent)
+    // A knob jumps from 0.5 to 1; after one time constant of audio the engine's value must have
+    // covered 1 - 1/e of the way, at any host rate, in one block cut into slices of 32 or cut
+    // further by MIDI events anywhere in it.
+    struct Case
     {
-        SetUp();
-        block(64);
-        proc->setExtValue("vco1_pw", 1.0f);
-        if (withEvent)
-            noteOn(60, 17);
-        block(64);
-        return engine().params[pi700::vco1_pw];
+        double rate;
+        std::vector<int> events; // sample positions of note events inside the block
     };
-    EXPECT_NEAR(smoothedAfterBlock(false), 1.0f - 0.5f * std::pow(0.7f, 2.0f), 1e-5f); // 0..31, 32..63
-    EXPECT_NEAR(smoothedAfterBlock(true), 1.0f - 0.5f * std::pow(0.7f, 3.0f), 1e-5f);  // 0..16, 17..48, 49..63
+    const Case cases[] = {
+        {44100.0, {}}, {48000.0, {}}, {96000.0, {}},
+        {44100.0, {1, 2, 3, 17, 40, 41, 70}}, {96000.0, {5, 6, 90, 91, 92, 150}}, {48000.0, {0, 95}},
+    };
+    for (const Case& c : cases)
+    {
+        proc = std::make_unique<KalvexProcessor>();
+        proc->prepareToPlay(c.rate, 512);
+        proc->setExtValue("vco1_pw", 0.5f);
+        block(64);
+        ASSERT_NEAR(engine().params[pi700::vco1_pw], 0.5f, 1e-6f);
+
+        proc->setExtValue("vco1_pw", 1.0f);
+        const int n = static_cast<int>(std::lround(smooth700::kSeconds * c.rate));
+        for (size_t k = 0; k < c.events.size(); ++k)
+            (k % 2 == 0 ? noteOn(60, c.events[k]) : noteOff(60, c.events[k]));
+        block(n);
+        const double expected = 1.0 - 0.5 * std::exp(-n / (smooth700::kSeconds * c.rate));
+        EXPECT_NEAR(engine().params[pi700::vco1_pw], expected, 2e-4)
+            << c.rate << " Hz, " << c.events.size() << " events";
+        midi.clear();
+    }
 }
 
 TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)

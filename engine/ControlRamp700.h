@@ -1,0 +1,50 @@
+// A coefficient that is costly to compute (an exponential, a tangent, a division) and follows a
+// control voltage that moves slowly next to the audio: it is computed once every few oversampled
+// samples (about 83 us at 48 kHz, see periodFor) and ramped in straight lines between, so the rate of an oscillator or the
+// cutoff of a filter still glides smoothly under a slow sweep, vibrato or envelope. Where an
+// audio-rate signal drives the control, it is set every sample and followed at once.
+#pragma once
+
+struct ControlRamp700
+{
+    // Samples between two targets at an oversampling factor: the same time at every factor, short
+    // enough that a fast envelope sweeping a pitch or a cutoff lags it by less than 0.1 ms.
+    static int periodFor(int factor) { return 4 * factor; }
+
+    float value = 0.0f;  // this sample's coefficient
+    float step = 0.0f;
+    float end = 0.0f;    // where the present segment arrives
+    bool resting = true; // no segment to continue from: the next set() jumps
+
+    // Whether this sample needs a new target: on a control tick, every sample when the control is
+    // audio-rate, and the first sample after a rest.
+    bool due(bool tick, bool audioRate) const { return tick || audioRate || resting; }
+
+    // A new target. Slow: a segment from the end of the last one (its exact end, so rounding never
+    // accumulates) reaching target after a period of samples (invPeriod: 1 / the period).
+    // Audio-rate or after a rest: at once.
+    void set(float target, bool audioRate, float invPeriod)
+    {
+        if (audioRate || resting)
+        {
+            value = end = target;
+            step = 0.0f;
+            resting = false;
+            return;
+        }
+        value = end;
+        step = (target - end) * invPeriod;
+        end = target;
+    }
+
+    // This sample's value; call once per sample after set() if due().
+    float next()
+    {
+        value += step;
+        return value;
+    }
+
+    // The module stopped (a sleeping voice, an unheard oscillator): its control may have moved
+    // anywhere meanwhile, so the next set() starts afresh instead of gliding from a stale value.
+    void rest() { resting = true; }
+};

@@ -1,0 +1,80 @@
+// Which controls move at audio rate. An oscillator's pitch and a filter's cutoff cost an
+// exponential and a tangent each; computed every few samples and ramped between, a slow control
+// (keyboard, envelope, LFO, sample and hold, sequencer) sounds the same, while an audio-rate one
+// (frequency or cutoff modulation by an oscillator, noise or a filter) needs every sample.
+#include "engine/Engine700.h"
+
+#include <algorithm>
+
+using namespace jk700;
+
+namespace
+{
+// Outputs that only ever move slowly or in steps: keyboard, envelopes, sequencer and its clock,
+// the voltage processor. LFOs and sample and hold are slow too while nothing is patched into
+// their rate or input (checked by the caller).
+bool slowSource(int j)
+{
+    return (j >= kb_cv1 && j <= kb_at) || j == kb_cvout || j == kb_gateout || j == adsr1_out || j == adsr2_out
+        || j == vp_pos || j == vp_neg || (j >= seq_startout && j <= seq_endout) || (j >= clk_out1 && j <= clk_out2)
+        || (j >= step1_in && j <= ser_out2 && jacks[j].kind == kOutput) || j == ps1_out1 || j == ps1_out2;
+}
+} // namespace
+
+// True when the signal arriving at this input may move at audio rate. A mult is as fast as the
+// fastest cable into it.
+bool Engine700::audioRate(int input) const
+{
+    auto fast = [this](int src)
+    {
+        if (src == lfo1_out)
+            return routes[lfo1_cv] >= 0;
+        if (src == lfo2_out)
+            return routes[lfo2_cv] >= 0;
+        if (src == sh_out || src == sh_clkout)
+            return routes[sh_in] >= 0 || routes[sh_clkin] >= 0;
+        return !slowSource(src);
+    };
+    const int src = routes[input];
+    if (src < 0 || src == input)
+        return false;
+    if (!isMult1(src) && !isMult2(src))
+        return fast(src);
+    const int base = isMult1(src) ? mult1_1 : mult2_1;
+    for (int j = base; j < base + 5; ++j)
+    {
+        const int into = routes[j];
+        if (into >= 0 && into != j && (isMult1(into) || isMult2(into) || fast(into)))
+            return true;
+    }
+    return false;
+}
+
+// Per call: the pitch of each oscillator and the cutoff of each filter, per sample or ramped.
+void Engine700::decideControlRates()
+{
+    if (!rampSlowControls)
+    {
+        std::fill(std::begin(audioRatePitch), std::end(audioRatePitch), true);
+        std::fill(std::begin(audioRateCutoff), std::end(audioRateCutoff), true);
+        return;
+    }
+    const bool lfo1Fast = routes[lfo1_cv] >= 0; // its rate modulated: up to the audio range
+    static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto& c = vcoControls[k];
+        // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H then
+        // its input.
+        const bool thirdFast = k == 2 && c.amount[1] != 0.0f && (routes[sh_in] >= 0 || routes[sh_clkin] >= 0);
+        const int extAmount = k == 0 ? 1 : 2;
+        audioRatePitch[k] = (c.amount[0] != 0.0f && lfo1Fast) || thirdFast
+                         || (c.amount[extAmount] != 0.0f && audioRate(kExt[k]));
+    }
+    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
+    for (int f = 0; f < 2; ++f)
+    {
+        const auto& c = filterControls[f];
+        audioRateCutoff[f] = (c.mod[2] != 0.0f && lfo1Fast) || (c.mod[3] != 0.0f && audioRate(kCv[f]));
+    }
+}

@@ -1,0 +1,20 @@
+// The glide of the continuous panel controls. A knob turned, automated or learned from MIDI moves
+// the engine's value toward the new setting with a time constant of kSeconds, so a jump in a
+// level or a cutoff never clicks. The glide is counted in seconds, not in calls of the engine:
+// it takes the same time at every host rate and however densely MIDI events cut the block.
+#pragma once
+
+#include "engine/Numeric700.h"
+
+namespace smooth700
+{
+constexpr float kSeconds = 0.002f;
+
+// The part of the remaining distance a control covers over one call of `samples` host samples at
+// `rate`: 1 - e^(-samples / (kSeconds rate)). Applied once per call, the steps multiply to the
+// same glide whatever the call lengths.
+inline float fraction(int samples, double rate)
+{
+    return num700::onePoleCoef(static_cast<float>(kSeconds * rate) / static_cast<float>(samples > 1 ? samples : 1));
+}
+} // namespace smooth700
