@@ -6,7 +6,8 @@
 // Wall time on a shared machine wanders by tens of per cent; instruction counts do not. With
 // --instructions the benchmark renders every case for a fixed number of blocks with callgrind
 // collecting only inside the processing calls, one dump per case: run it through
-// tools/bench-instructions.sh, which prints millions of instructions per second of audio.
+// tools/bench-instructions.sh, which prints millions of instructions per second of audio. A case
+// name after --instructions (such as poly8_keys8_default_2x) counts that case alone.
 #include "state/KalvexProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -121,10 +122,12 @@ void cases(benchmark::internal::Benchmark* b)
 BENCHMARK(render)->Apply(cases);
 
 // Under callgrind: count only the processing calls of each case, one dump per case named after it.
-void countInstructions()
+void countInstructions(const char* only)
 {
     for (const Case& c : allCases())
     {
+        if (only != nullptr && c.name() != only)
+            continue;
         Playing playing(c);
         CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
@@ -145,7 +148,7 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)
     {
-        countInstructions();
+        countInstructions(argc > 2 ? argv[2] : nullptr); // optionally one case, by name
         return 0;
     }
     benchmark::Initialize(&argc, argv);

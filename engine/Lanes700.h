@@ -1,0 +1,82 @@
+// Voices side by side. The per-voice modules are written once, as templates on the sample type T:
+// T = float runs one voice (the reference, and Duo's single voice), T = lanes700::Batch runs
+// Batch::size voices at once in one SIMD register. A module's state for all eight voices is kept
+// as arrays indexed by voice (struct of arrays), so lanes v0 .. v0 + width - 1 load and store in
+// one go. A lane whose voice sleeps or is not in use must keep its state exactly as it is, as it
+// would had it not run: writes go through put(), which leaves the lanes outside `live` untouched.
+#pragma once
+
+#include <xsimd/xsimd.hpp>
+
+namespace lanes700
+{
+// The baseline x86-64 instruction set: four voices per register.
+using Batch = xsimd::batch<float, xsimd::sse2>;
+using Mask = Batch::batch_bool_type;
+constexpr int kWidth = static_cast<int>(Batch::size);
+
+template <class T> struct Traits;
+template <> struct Traits<float>
+{
+    using Mask = bool;
+    static constexpr int width = 1;
+};
+template <class A> struct Traits<xsimd::batch<float, A>>
+{
+    using Mask = typename xsimd::batch<float, A>::batch_bool_type;
+    static constexpr int width = static_cast<int>(xsimd::batch<float, A>::size);
+};
+template <class T> using MaskOf = typename Traits<T>::Mask;
+
+// Reading and writing the lanes of an array indexed by voice.
+template <class T> inline T load(const float* p);
+template <> inline float load<float>(const float* p) { return *p; }
+template <> inline Batch load<Batch>(const float* p) { return Batch::load_unaligned(p); }
+
+inline void store(float* p, float x) { *p = x; }
+template <class A> inline void store(float* p, const xsimd::batch<float, A>& x) { x.store_unaligned(p); }
+
+// The same for a lane mask kept as 0 or 1 per voice.
+template <class T> inline MaskOf<T> loadFlag(const float* p) { return load<T>(p) != T(0.0f); }
+
+// Ternary per lane (named apart from xsimd::select, which argument lookup would also find).
+inline float pick(bool m, float a, float b) { return m ? a : b; }
+template <class A>
+inline xsimd::batch<float, A> pick(const typename xsimd::batch<float, A>::batch_bool_type& m,
+                                     const xsimd::batch<float, A>& a, const xsimd::batch<float, A>& b)
+{
+    return xsimd::select(m, a, b);
+}
+
+// x < lo ? lo : (x > hi ? hi : x), per lane: a NaN passes through as num700::clampf lets it.
+template <class T> inline T clamp(T x, float lo, float hi)
+{
+    return pick(x < T(lo), T(lo), pick(x > T(hi), T(hi), x));
+}
+
+inline bool any(bool m) { return m; }
+template <class M> inline bool any(const M& m) { return xsimd::any(m); }
+inline bool all(bool m) { return m; }
+template <class M> inline bool all(const M& m) { return xsimd::all(m); }
+
+// Lane i of a value (tests and the scalar leftovers of a batch).
+inline float lane(float x, int) { return x; }
+template <class A> inline float lane(const xsimd::batch<float, A>& x, int i)
+{
+    alignas(64) float v[xsimd::batch<float, A>::size];
+    x.store_aligned(v);
+    return v[i];
+}
+
+// A state or jack write that only the live lanes take.
+inline void put(float* p, float x, bool live)
+{
+    if (live)
+        *p = x;
+}
+template <class A>
+inline void put(float* p, const xsimd::batch<float, A>& x, const typename xsimd::batch<float, A>::batch_bool_type& live)
+{
+    store(p, xsimd::select(live, x, xsimd::batch<float, A>::load_unaligned(p)));
+}
+} // namespace lanes700
