@@ -5,6 +5,7 @@
 // is a lag: it glides toward its input in 3 ms .. 3 s, falling a little slower than it rises.
 #pragma once
 
+#include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
 
 #include <cmath>
@@ -32,6 +33,8 @@ struct AmpChain700
 
     // Per voice and oversampled sample, in this order: amp, follow, integrate.
     static float amp(const Controls& c, float in) { return 10.0f * num700::tanhApprox(in * c.ampGain / 10.0f); }
+
+    template <class T> static T ampLanes(const Controls& c, T in) { return 10.0f * num700::tanhLanes(in * c.ampGain / 10.0f); }
 
     // in: ef_in, or this voice's amp output when unpatched. Returns ef_out, 0..10 V.
     float follow(const Controls& c, float in)

@@ -44,6 +44,9 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     }
     for (auto& d : decimators)
         d.prepare(factor);
+    ladders.reset();
+    svf1.reset();
+    svf2.reset();
 
     keyboard.prepare(baseRate);
     reverb.reserve(baseRate);
@@ -56,9 +59,6 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
         Voice700& v = voices[i];
         for (int k = 0; k < 3; ++k)
             v.osc[k].prepare(i, k); // voices never start in phase
-        v.ladder.reset();
-        v.svf1.reset();
-        v.svf2.reset();
         v.drift.seed(i);
         v.restRamps();
     }
@@ -232,34 +232,35 @@ void Engine700::render(float* left, float* right, int n)
     updateControls();
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)
+    {
         voices[v].restRamps(); // an unused slot starts afresh when the voice count grows
+        awake[v] = 0.0f;
+    }
 
     for (int i = 0; i < n; ++i)
     {
         keyboardAndSequencerTick();
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
-        bool sleeping[kMaxVoices];
         for (int v = 0; v < active; ++v)
-            if ((sleeping[v] = asleep(v)))
+        {
+            const bool sleeping = asleep(v);
+            awake[v] = sleeping ? 0.0f : 1.0f;
+            if (sleeping)
                 voices[v].restRamps();
+        }
         for (int j = 0; j < factor; ++j)
         {
             sharedSourcesTick();
-            const float lfo1Out = jackValues[lfo1_out][0];
+            if (awake[0] == 0.0f)
+                restLamps();
+            voicesSample(j == 0, jackValues[lfo1_out][0]);
             float sum1 = 0.0f, sum2 = 0.0f;
             for (int v = 0; v < active; ++v)
-            {
-                if (sleeping[v])
+                if (awake[v] != 0.0f)
                 {
-                    voices[v].vca1Out = voices[v].vca2Out = 0.0f;
-                    if (v == 0)
-                        restLamps();
-                    continue;
+                    sum1 += vcaOut[0][v];
+                    sum2 += vcaOut[1][v];
                 }
-                voiceTick(v, j == 0, lfo1Out);
-                sum1 += voices[v].vca1Out;
-                sum2 += voices[v].vca2Out;
-            }
             vca1Sum = sum1;
             vca2Sum = sum2;
             runMults();

@@ -7,6 +7,8 @@
 #include "engine/Decimator.h"
 #include "engine/Jacks700.h"
 #include "engine/Keyboard701.h"
+#include "engine/Ladder703E.h"
+#include "engine/Lanes700.h"
 #include "engine/Lfo700.h"
 #include "engine/Mixer700.h"
 #include "engine/Numeric700.h"
@@ -16,11 +18,13 @@
 #include "engine/ParamIndex700.h"
 #include "engine/Phaser700.h"
 #include "engine/PulseShaper700.h"
+#include "engine/RingMod700.h"
 #include "engine/Reverb700.h"
 #include "engine/SampleHold700.h"
 #include "engine/Sequencer700.h"
 #include "engine/StdOsc700.h"
 #include "engine/Vca700.h"
+#include "engine/Vcf703Svf.h"
 #include "engine/Voice700.h"
 
 #include <cstdint>
@@ -80,7 +84,6 @@ public:
     void render(float* left, float* right, int n);
 
     void updateControls();
-    void voiceTick(int voice, bool firstSubSample, float lfo1);
     static float lagTime(float knob);
 
     // The two jack reading rules. A per-voice module reads its own voice of a per-voice source and
@@ -103,6 +106,8 @@ public:
     // Off: every module of every active voice runs every sample (the reference the skipping is
     // checked against).
     bool skipUnheard = true;
+    // Off: each voice runs on its own (the reference the voices side by side are checked against).
+    bool laneVoices = true;
     // Off: every oscillator pitch and filter cutoff is computed every sample (the reference the
     // ramped slow controls are checked against).
     bool rampSlowControls = true;
@@ -124,6 +129,9 @@ public:
     bool polyOut[kNumJacks] = {};
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
     Voice700 voices[kMaxVoices];
+    LadderBank703E ladders; // VCF1 as a 703E
+    SvfBank703A svf1;       // VCF1 as a 703A
+    SvfBank703A svf2;       // VCF2
 
     // Shared modules.
     Keyboard701 keyboard;
@@ -171,7 +179,12 @@ private:
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
-    void filtersTick(int v, bool tick, float keyCv, const float* env, float lfo1, float white);
+    void voicesSample(bool firstSubSample, float lfo1);
+    template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1);
+    void oscillatorsTick(int v0, int width, float lfo1);
+    template <class T>
+    void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
+    template <class T> T readLanes(int jack, int v0) const;
     void publishDisplay();
 
     double baseRate = 48000.0;
@@ -202,6 +215,12 @@ private:
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
+    // Per voice, this sample: awake (1) or asleep or unused (0), a control tick, each oscillator's
+    // chosen waveform and each VCA's output.
+    alignas(16) float awake[kMaxVoices] = {};
+    bool ticks[kMaxVoices] = {};
+    alignas(16) float selected[3][kMaxVoices] = {};
+    alignas(16) float vcaOut[2][kMaxVoices] = {};
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };
 

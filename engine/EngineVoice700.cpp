@@ -1,110 +1,160 @@
-// One voice for one oversampled sample: envelopes, drift, the three VCOs, ring modulator, both
+// The voices for one oversampled sample: envelopes, drift, the three VCOs, ring modulator, both
 // filters, both VCAs, then amplifier, envelope follower, integrator and mixer. A voice reads only
-// its own slot of per-voice jacks (or slot 0 of shared ones), so voices are independent.
+// its own slot of per-voice jacks (or slot 0 of shared ones), so voices are independent and run
+// side by side: each module runs for a group of voices (T = lanes700::Batch) before the next one,
+// in the same order a voice alone (T = float) runs them. Lanes whose voice sleeps or is not in use
+// compute along but write nothing (lanes700::put), so a group sounds exactly like its voices one by
+// one. The envelopes, the oscillators' pitch and the filters' cutoff coefficients, the follower and
+// the integrator step voice by voice inside the group.
 #include "engine/Engine700.h"
 
 #include "engine/VcfControls700.h"
 
 using namespace jk700;
+using lanes700::MaskOf;
 
-void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
+template <class T>
+T Engine700::readLanes(int jack, int v0) const
 {
-    Voice700& voice = voices[v];
-    const auto& slot = keyboard.slots[v];
+    if constexpr (lanes700::Traits<T>::width == 1)
+        return readVoice(jack, v0);
+    const Input& in = inputs[jack];
+    return in.voiceMask != 0 ? lanes700::load<T>(in.at + v0) : T(in.at[0]);
+}
+
+template <class T>
+void Engine700::voicesTick(int v0, MaskOf<T> live, bool firstSubSample, float lfo1Out)
+{
+    constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
 
-    // Envelopes first: VCO2's modulation and the filters and VCAs read them this sample.
+    // Envelopes first: VCO2's modulation and the filters and VCAs read them this sample. The drift
+    // steps on the voice's control ticks.
     static constexpr int kGateIn[2] = {adsr1_gate, adsr2_gate};
     static constexpr int kEnvOut[2] = {adsr1_out, adsr2_out};
-    float env[2];
-    for (int n = 0; n < 2; ++n)
+    for (int v = v0; v < v0 + kWidth; ++v)
     {
-        const auto& c = adsrControls[n];
-        const bool gate = c.gate(slot.gate, readVoice(kGateIn[n], v), settings.manualGate);
-        env[n] = voice.adsr[n].process(c, gate, c.retrigger(firstSubSample, slot.triggerEdge));
-        jv[kEnvOut[n]][v] = env[n];
-    }
-
-    // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
-    const float keyCv = jv[kb_cv1][v];
-    const float sources[3][2] = {
-        {readVoice(vco1_ext, v), 0.0f},
-        {env[0], readVoice(vco2_ext, v)},
-        {jv[sh_out][0], readVoice(vco3_ext, v)},
-    };
-    static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
-    static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
-    const bool tick = voice.controlTick(controlPeriod);
-    if (tick)
-        voice.drift.process(driftControls, settings.drift); // slow: once per control tick
-    for (int k = 0; k < 3; ++k)
-    {
-        const unsigned waves = reach.vcoWaves[k];
-        ControlRamp700& increment = voice.increment[k];
-        if (waves == 0)
-        {
-            increment.rest();
+        if (awake[v] == 0.0f)
             continue;
-        }
-        Vco700& osc = voice.osc[k];
-        const auto& c = vcoControls[k];
-        if (increment.due(tick, audioRatePitch[k]))
+        Voice700& voice = voices[v];
+        const auto& slot = keyboard.slots[v];
+        for (int n = 0; n < 2; ++n)
         {
-            const float pitch = c.pitch(keyCv, voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
-            increment.set(Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
+            const auto& c = adsrControls[n];
+            const bool gate = c.gate(slot.gate, readVoice(kGateIn[n], v), settings.manualGate);
+            jv[kEnvOut[n]][v] = voice.adsr[n].process(c, gate, c.retrigger(firstSubSample, slot.triggerEdge));
         }
-        const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
-        const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
-        osc.advance(c, increment.next(), pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, waves);
-        jv[kOut[k]][v] = osc.sine;
-        jv[kOut[k] + 1][v] = osc.tri;
-        jv[kOut[k] + 2][v] = osc.saw;
-        jv[kOut[k] + 3][v] = osc.pulse;
+        ticks[v] = voice.controlTick(controlPeriod);
+        if (ticks[v])
+            voice.drift.process(driftControls, settings.drift); // slow: once per control tick
     }
+    const T env[2] = {lanes700::load<T>(jv[adsr1_out] + v0), lanes700::load<T>(jv[adsr2_out] + v0)};
 
-    const float white = noise.white;
-    const float ring = reach.ring ? voice.ring.process(ringControls, voice.osc[0].selected, voice.osc[1].selected,
-                                                       voice.osc[2].selected, white, readVoice(rm_x, v), readVoice(rm_y, v))
-                                  : 0.0f;
-    jv[rm_out][v] = ring;
-    if (v == 0)
-        ringLamp = RingMod700::display(ring, ringLamp, lampFade);
+    oscillatorsTick(v0, kWidth, lfo1Out);
+    const T sel[3] = {lanes700::load<T>(selected[0] + v0), lanes700::load<T>(selected[1] + v0),
+                      lanes700::load<T>(selected[2] + v0)};
 
-    filtersTick(v, tick, keyCv, env, lfo1Out, white);
+    const T white(noise.white);
+    const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
+                                                         readLanes<T>(rm_x, v0), readLanes<T>(rm_y, v0))
+                              : T(0.0f);
+    lanes700::put(jv[rm_out] + v0, ring, live);
+    const bool lamps = v0 == 0 && awake[0] != 0.0f; // the panel lamps follow voice 0
+    if (lamps)
+        ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
+
+    filtersTick<T>(v0, live, sel, ring, lfo1Out, lamps);
 
     // The two VCAs, then the utility chain that hangs off them by cable or normal.
     static constexpr int kVcaIn[2] = {vca1_in, vca2_in};
     static constexpr int kVcaCv[2] = {vca1_cv, vca2_cv};
     static constexpr int kVcaOut[2] = {vca1_out, vca2_out};
-    float vcaOut[2];
     for (int n = 0; n < 2; ++n)
     {
         if (!reach.vca[n])
         {
-            vcaOut[n] = 0.0f;
-            if (v == 0)
+            lanes700::put(vcaOut[n] + v0, T(0.0f), live);
+            if (lamps)
                 vca[n].updateLamps(0.0f, 0.0f, lampFade);
             continue;
         }
-        const float signal = vca[n].signal(jv[vcf1_out][v], jv[vcf2_out][v], readVoice(kVcaIn[n], v));
-        vcaOut[n] = vca[n].process(signal, vca[n].control(env[0], env[1], readVoice(kVcaCv[n], v)));
-        jv[kVcaOut[n]][v] = vcaOut[n];
-        if (v == 0)
-            vca[n].updateLamps(signal, vcaOut[n], lampFade);
+        const T signal = vca[n].signalLanes(lanes700::load<T>(jv[vcf1_out] + v0), lanes700::load<T>(jv[vcf2_out] + v0),
+                                            readLanes<T>(kVcaIn[n], v0));
+        const T out = vca[n].processLanes(signal, vca[n].controlLanes(env[0], env[1], readLanes<T>(kVcaCv[n], v0)));
+        lanes700::put(jv[kVcaOut[n]] + v0, out, live);
+        lanes700::put(vcaOut[n] + v0, out, live);
+        if (lamps)
+            vca[n].updateLamps(lanes700::lane(signal, 0), lanes700::lane(out, 0), lampFade);
     }
-    voice.vca1Out = vcaOut[0];
-    voice.vca2Out = vcaOut[1];
 
     if (reach.amp)
-        jv[amp_out][v] = AmpChain700::amp(ampControls, readVoice(amp_in, v));
-    if (reach.follower)
-        jv[ef_out][v] = voice.chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
-    if (reach.integrator)
-        jv[int_out][v] = voice.chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
-    if (v == 0)
+        lanes700::put(jv[amp_out] + v0, AmpChain700::ampLanes(ampControls, readLanes<T>(amp_in, v0)), live);
+    if (reach.follower || reach.integrator)
+        for (int v = v0; v < v0 + kWidth; ++v)
+        {
+            if (awake[v] == 0.0f)
+                continue;
+            if (reach.follower)
+                jv[ef_out][v] = voices[v].chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
+            if (reach.integrator)
+                jv[int_out][v] = voices[v].chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
+        }
+    if (lamps)
         followerLamp = reach.follower ? AmpChain700::followerLamp(jv[ef_out][0]) : 0.0f;
     if (reach.mixer)
-        mixer.process(readVoice(mix_in1, v), readVoice(mix_in2, v), readVoice(mix_in3, v), jv[mix_out][v], jv[mix_inv][v]);
+    {
+        T out, inverted;
+        mixer.processLanes(readLanes<T>(mix_in1, v0), readLanes<T>(mix_in2, v0), readLanes<T>(mix_in3, v0), out, inverted);
+        lanes700::put(jv[mix_out] + v0, out, live);
+        lanes700::put(jv[mix_inv] + v0, inverted, live);
+    }
+}
+
+// The three oscillators of the awake voices v0 .. v0 + width - 1, each with its pitch computed on
+// the voice's control ticks (or every sample where an audio-rate signal moves it). Leaves each
+// oscillator's chosen waveform in selected[k][v].
+void Engine700::oscillatorsTick(int v0, int width, float lfo1Out)
+{
+    auto& jv = jackValues;
+    static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
+    static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
+    for (int k = 0; k < 3; ++k)
+    {
+        const unsigned waves = reach.vcoWaves[k];
+        const auto& c = vcoControls[k];
+        const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
+        for (int v = v0; v < v0 + width; ++v)
+        {
+            if (awake[v] == 0.0f)
+                continue;
+            Voice700& voice = voices[v];
+            ControlRamp700& increment = voice.increment[k];
+            if (waves == 0)
+            {
+                increment.rest();
+                continue;
+            }
+            Vco700& osc = voice.osc[k];
+            if (increment.due(ticks[v], audioRatePitch[k]))
+            {
+                // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
+                const float sources[3][2] = {
+                    {readVoice(vco1_ext, v), 0.0f},
+                    {jv[adsr1_out][v], readVoice(vco2_ext, v)},
+                    {jv[sh_out][0], readVoice(vco3_ext, v)},
+                };
+                const float pitch = c.pitch(jv[kb_cv1][v], voice.drift.offset[k], lfo1Out, sources[k][0], sources[k][1]);
+                increment.set(Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
+            }
+            const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
+            osc.advance(c, increment.next(), pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, waves);
+            jv[kOut[k]][v] = osc.sine;
+            jv[kOut[k] + 1][v] = osc.tri;
+            jv[kOut[k] + 2][v] = osc.saw;
+            jv[kOut[k] + 3][v] = osc.pulse;
+            selected[k][v] = osc.selected;
+        }
+    }
 }
 
 // A resting voice (both envelopes at rest, no key, no manual gate) sleeps where decideReach allows
@@ -119,54 +169,77 @@ bool Engine700::asleep(int v) const
 // VCF1 (the 703E ladder or the 703A state-variable filter) and VCF2 (always state-variable), each
 // with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
 // trace of hiss that lets a resonant filter start oscillating on its own.
-void Engine700::filtersTick(int v, bool tick, float keyCv, const float* env, float lfo1Out, float white)
+template <class T>
+void Engine700::filtersTick(int v0, MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
 {
-    Voice700& voice = voices[v];
+    constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
-    const float sel[3] = {voice.osc[0].selected, voice.osc[1].selected, voice.osc[2].selected};
-
     static constexpr int kIn[2] = {vcf1_in, vcf2_in};
     static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
     static constexpr int kOut[2] = {vcf1_out, vcf2_out};
-    const float fourth[2] = {white, jv[rm_out][v]};
-    float out[2];
+    const float white = noise.white;
+    const T fourth[2] = {T(white), ring};
     for (int f = 0; f < 2; ++f)
     {
         if (!reach.vcf[f])
         {
-            jv[kOut[f]][v] = 0.0f;
-            if (v == 0)
+            lanes700::put(jv[kOut[f]] + v0, T(0.0f), live);
+            if (lamps)
             {
                 vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
                 vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
             }
-            voice.warp[f].rest();
+            for (int v = v0; v < v0 + kWidth; ++v)
+                if (awake[v] != 0.0f)
+                    voices[v].warp[f].rest();
             continue;
         }
         const auto& c = filterControls[f];
-        const float sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2]
-                        + fourth[f] * c.level[3] + readVoice(kIn[f], v) * c.level[4] + 2e-4f * white;
-        ControlRamp700& warp = voice.warp[f];
-        if (warp.due(tick, audioRateCutoff[f]))
+        const T sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2] + fourth[f] * c.level[3]
+                    + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
+
+        // The cutoff coefficient, voice by voice on its control ticks, ramped between.
+        alignas(64) float warp[kWidth];
+        for (int i = 0; i < kWidth; ++i)
         {
-            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * env[c.adsr]
-                                              + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
-            warp.set(num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
+            const int v = v0 + i;
+            if (awake[v] == 0.0f)
+            {
+                warp[i] = 1.0f;
+                continue;
+            }
+            ControlRamp700& ramp = voices[v].warp[f];
+            if (ramp.due(ticks[v], audioRateCutoff[f]))
+            {
+                const float keyCv = jv[kb_cv1][v];
+                const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
+                                                  + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
+                ramp.set(num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
+            }
+            warp[i] = ramp.next();
         }
-        const float g = warp.next();
+        const T g = lanes700::load<T>(warp);
+
+        T out;
         if (f == 0 && settings.vcf1Model == 0)
-            out[f] = voice.ladder.processWarped(
-                sum, g, Ladder703E::feedbackAmount(readVoice(vcf1_rescv, v), params[pi700::vcf1_res]));
-        else if (f == 0)
-            out[f] = voice.svf1.processWarped(sum, g, params[pi700::vcf1_res], settings.vcf1Mode);
-        else
-            out[f] = voice.svf2.processWarped(sum, g, params[pi700::vcf2_res],
-                                              static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
-        jv[kOut[f]][v] = out[f];
-        if (v == 0)
         {
-            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], sum, lampFade);
-            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], out[f], lampFade);
+            auto st = ladders.load<T>(v0);
+            out = st.step(sum, g, Ladder703E::feedbackAmountLanes(readLanes<T>(vcf1_rescv, v0), params[pi700::vcf1_res]));
+            ladders.put(v0, st, live);
+        }
+        else
+        {
+            SvfBank703A& bank = f == 0 ? svf1 : svf2;
+            auto st = bank.load<T>(v0);
+            out = f == 0 ? st.step(sum, g, params[pi700::vcf1_res], settings.vcf1Mode)
+                         : st.step(sum, g, params[pi700::vcf2_res], static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
+            bank.put(v0, st, live);
+        }
+        lanes700::put(jv[kOut[f]] + v0, out, live);
+        if (lamps)
+        {
+            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], lanes700::lane(sum, 0), lampFade);
+            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], lanes700::lane(out, 0), lampFade);
         }
     }
 }
@@ -182,4 +255,23 @@ void Engine700::restLamps()
     }
     for (auto& amp : vca)
         amp.updateLamps(0.0f, 0.0f, lampFade);
+}
+
+// The awake voices of this sample: one by one, or side by side in groups of lanes700::kWidth.
+void Engine700::voicesSample(bool firstSubSample, float lfo1Out)
+{
+    const int active = activeVoices();
+    if (laneVoices && active > 1)
+    {
+        for (int v0 = 0; v0 < active; v0 += lanes700::kWidth)
+        {
+            const auto live = lanes700::loadFlag<lanes700::Batch>(awake + v0);
+            if (lanes700::any(live))
+                voicesTick<lanes700::Batch>(v0, live, firstSubSample, lfo1Out);
+        }
+        return;
+    }
+    for (int v = 0; v < active; ++v)
+        if (awake[v] != 0.0f)
+            voicesTick<float>(v, true, firstSubSample, lfo1Out);
 }

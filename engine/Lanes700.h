@@ -55,9 +55,17 @@ template <class T> inline T clamp(T x, float lo, float hi)
 }
 
 inline bool any(bool m) { return m; }
-template <class M> inline bool any(const M& m) { return xsimd::any(m); }
+template <class A> inline bool any(const xsimd::batch_bool<float, A>& m) { return xsimd::any(m); }
 inline bool all(bool m) { return m; }
-template <class M> inline bool all(const M& m) { return xsimd::all(m); }
+template <class A> inline bool all(const xsimd::batch_bool<float, A>& m) { return xsimd::all(m); }
+
+// Both masks, lane by lane.
+inline bool both(bool a, bool b) { return a && b; }
+template <class A>
+inline xsimd::batch_bool<float, A> both(const xsimd::batch_bool<float, A>& a, const xsimd::batch_bool<float, A>& b)
+{
+    return a & b;
+}
 
 // Lane i of a value (tests and the scalar leftovers of a batch).
 inline float lane(float x, int) { return x; }
@@ -68,12 +76,9 @@ template <class A> inline float lane(const xsimd::batch<float, A>& x, int i)
     return v[i];
 }
 
-// A state or jack write that only the live lanes take.
-inline void put(float* p, float x, bool live)
-{
-    if (live)
-        *p = x;
-}
+// A state or jack write that only the live lanes take. A voice that runs alone runs only when it
+// is awake, so its writes always land.
+inline void put(float* p, float x, bool /*live: always*/) { *p = x; }
 template <class A>
 inline void put(float* p, const xsimd::batch<float, A>& x, const typename xsimd::batch<float, A>::batch_bool_type& live)
 {

@@ -2,6 +2,7 @@
 // 13 V, and an inverted copy of the sum on its own jack (handy for turning an envelope upside down).
 #pragma once
 
+#include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
 
 struct Mixer700
@@ -20,6 +21,14 @@ struct Mixer700
         const float sum = in1 * level1 + in2 * level2 + in3 * level3;
         out = 13.0f * num700::tanhApprox(sum / 13.0f);
         inverted = -out; // the saturation is odd, so this is 13 tanh(-sum / 13)
+    }
+
+    // The same for voices side by side.
+    template <class T> void processLanes(T in1, T in2, T in3, T& out, T& inverted) const
+    {
+        const T sum = in1 * level1 + in2 * level2 + in3 * level3;
+        out = 13.0f * num700::tanhLanes(sum / 13.0f);
+        inverted = -out;
     }
 
     float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;

@@ -5,6 +5,7 @@
 // oscillators feed it their selected waveform, centred on 0 V.
 #pragma once
 
+#include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
 #include "engine/ParamIndex700.h"
 
@@ -60,6 +61,16 @@ struct RingMod700
 
     // 0.2 X Y: two 5 V signals multiply to 5 V peaks; 0.008 X is the carrier leak.
     static float product(float x, float y) { return 10.0f * num700::tanhApprox((0.2f * x * y + 0.008f * x) / 10.0f); }
+
+    // The same for voices side by side.
+    template <class T> static T productLanes(T x, T y) { return 10.0f * num700::tanhLanes((0.2f * x * y + 0.008f * x) / 10.0f); }
+    template <class T>
+    static T processLanes(const Controls& c, T vco1, T vco2, T vco3, T white, T xInput, T yInput)
+    {
+        const T x = c.x == kXVco1 ? vco1 : (c.x == kXVco2 ? vco2 : (c.x == kXVco3 ? vco3 : xInput));
+        const T y = c.y == kYVco1 ? vco1 : (c.y == kYVco2 ? vco2 : (c.y == kYNoise ? white : yInput));
+        return productLanes(x, y);
+    }
 
     // Per oversampled sample, after the voice's three oscillators. vcoN: their selected values.
     float process(const Controls& c, float vco1, float vco2, float vco3, float white, float xInput, float yInput)

@@ -5,6 +5,7 @@
 // holds the per-call constants for all voices and the panel lamps, which follow voice 0.
 #pragma once
 
+#include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
 
 #include <cmath>
@@ -40,6 +41,30 @@ public:
     float process(float signalVolts, float controlVolts) const
     {
         return 11.0f * num700::tanhApprox(gainLaw(controlVolts, expLaw) * signalVolts / 11.0f);
+    }
+
+    // The same three steps for voices side by side.
+    template <class T> T signalLanes(T vcf1Out, T vcf2Out, T extIn) const
+    {
+        return vcf1Out * level1 + vcf2Out * level2 + extIn * level3;
+    }
+    template <class T> T controlLanes(T adsr1, T adsr2, T cvIn) const
+    {
+        return (useAdsr2 ? adsr2 : adsr1) * envAmount + gainOffset + cvIn * cvAmount;
+    }
+    template <class T> T processLanes(T signalVolts, T controlVolts) const
+    {
+        return 11.0f * num700::tanhLanes(gainLawLanes(controlVolts) * signalVolts / 11.0f);
+    }
+    template <class T> T gainLawLanes(T controlVolts) const
+    {
+        if (!expLaw)
+            return lanes700::clamp(controlVolts * 0.1f, 0.0f, 2.0f);
+        alignas(64) float c[lanes700::Traits<T>::width];
+        lanes700::store(c, controlVolts);
+        for (float& x : c)
+            x = gainLaw(x, true);
+        return lanes700::load<T>(c);
     }
 
     // Lin: 0.1 per volt, 0..2. Exp: 10^((control - 10) / 2), at most 2, and fully shut at 0 V

@@ -1,14 +1,12 @@
-// Everything one voice slot owns: the state of each per-voice module. Polyphony runs the same
-// modules over up to eight of these, so nothing here is shared between voices.
+// What one voice slot owns of the modules that step voice by voice: envelopes, drift, oscillators,
+// follower and integrator, and the slow coefficients. (The filters keep their voices side by side
+// in the engine's banks.) Nothing here is shared between voices.
 #pragma once
 
 #include "engine/Adsr700.h"
 #include "engine/AmpChain700.h"
 #include "engine/ControlRamp700.h"
 #include "engine/Drift700.h"
-#include "engine/Ladder703E.h"
-#include "engine/RingMod700.h"
-#include "engine/Vcf703Svf.h"
 #include "engine/Vco700.h"
 
 struct Voice700
@@ -16,12 +14,7 @@ struct Voice700
     Adsr700 adsr[2];
     Drift700 drift;
     Vco700 osc[3];
-    RingMod700 ring;
-    Ladder703E ladder; // VCF1 as a 703E
-    Vcf703Svf svf1;    // VCF1 as a 703A
-    Vcf703Svf svf2;    // VCF2
     AmpChain700 chain; // envelope follower and integrator
-    float vca1Out = 0.0f, vca2Out = 0.0f;
 
     // The slow coefficients: each oscillator's phase increment and each filter's integrator gain.
     ControlRamp700 increment[3];
