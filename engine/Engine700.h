@@ -106,8 +106,10 @@ public:
     // Off: every module of every active voice runs every sample (the reference the skipping is
     // checked against).
     bool skipUnheard = true;
-    // Off: each voice runs on its own (the reference the voices side by side are checked against).
-    bool laneVoices = true;
+    // How many voices run side by side: 1 (each on its own, the reference the lanes are checked
+    // against), 4 (SSE2, any x86-64) or 8 (AVX2, where the processor has it; 4 where not).
+    int laneWidth = 8;
+    static bool wideLanesAvailable();
     // Off: every oscillator pitch and filter cutoff is computed every sample (the reference the
     // ramped slow controls are checked against).
     bool rampSlowControls = true;
@@ -180,6 +182,7 @@ private:
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
     void voicesSample(bool firstSubSample, float lfo1);
+    void voicesWide(bool firstSubSample, float lfo1);
     template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1);
     void oscillatorsTick(int v0, int width, float lfo1);
     template <class T>

@@ -1,114 +1,8 @@
-// The voices for one oversampled sample: envelopes, drift, the three VCOs, ring modulator, both
-// filters, both VCAs, then amplifier, envelope follower, integrator and mixer. A voice reads only
-// its own slot of per-voice jacks (or slot 0 of shared ones), so voices are independent and run
-// side by side: each module runs for a group of voices (T = lanes700::Batch) before the next one,
-// in the same order a voice alone (T = float) runs them. Lanes whose voice sleeps or is not in use
-// compute along but write nothing (lanes700::put), so a group sounds exactly like its voices one by
-// one. The envelopes, the oscillators' pitch and the filters' cutoff coefficients, the follower and
-// the integrator step voice by voice inside the group.
-#include "engine/Engine700.h"
-
-#include "engine/VcfControls700.h"
+// The voices for one oversampled sample on the baseline instruction set: one by one, or four side
+// by side in SSE2 lanes; on a processor with AVX2, eight side by side (EngineVoiceWide700.cpp).
+#include "engine/EngineVoiceLanes700.h"
 
 using namespace jk700;
-using lanes700::MaskOf;
-
-template <class T>
-T Engine700::readLanes(int jack, int v0) const
-{
-    if constexpr (lanes700::Traits<T>::width == 1)
-        return readVoice(jack, v0);
-    const Input& in = inputs[jack];
-    return in.voiceMask != 0 ? lanes700::load<T>(in.at + v0) : T(in.at[0]);
-}
-
-template <class T>
-void Engine700::voicesTick(int v0, MaskOf<T> live, bool firstSubSample, float lfo1Out)
-{
-    constexpr int kWidth = lanes700::Traits<T>::width;
-    auto& jv = jackValues;
-
-    // Envelopes first: VCO2's modulation and the filters and VCAs read them this sample. The drift
-    // steps on the voice's control ticks.
-    static constexpr int kGateIn[2] = {adsr1_gate, adsr2_gate};
-    static constexpr int kEnvOut[2] = {adsr1_out, adsr2_out};
-    for (int v = v0; v < v0 + kWidth; ++v)
-    {
-        if (awake[v] == 0.0f)
-            continue;
-        Voice700& voice = voices[v];
-        const auto& slot = keyboard.slots[v];
-        for (int n = 0; n < 2; ++n)
-        {
-            const auto& c = adsrControls[n];
-            const bool gate = c.gate(slot.gate, readVoice(kGateIn[n], v), settings.manualGate);
-            jv[kEnvOut[n]][v] = voice.adsr[n].process(c, gate, c.retrigger(firstSubSample, slot.triggerEdge));
-        }
-        ticks[v] = voice.controlTick(controlPeriod);
-        if (ticks[v])
-            voice.drift.process(driftControls, settings.drift); // slow: once per control tick
-    }
-    const T env[2] = {lanes700::load<T>(jv[adsr1_out] + v0), lanes700::load<T>(jv[adsr2_out] + v0)};
-
-    oscillatorsTick(v0, kWidth, lfo1Out);
-    const T sel[3] = {lanes700::load<T>(selected[0] + v0), lanes700::load<T>(selected[1] + v0),
-                      lanes700::load<T>(selected[2] + v0)};
-
-    const T white(noise.white);
-    const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
-                                                         readLanes<T>(rm_x, v0), readLanes<T>(rm_y, v0))
-                              : T(0.0f);
-    lanes700::put(jv[rm_out] + v0, ring, live);
-    const bool lamps = v0 == 0 && awake[0] != 0.0f; // the panel lamps follow voice 0
-    if (lamps)
-        ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
-
-    filtersTick<T>(v0, live, sel, ring, lfo1Out, lamps);
-
-    // The two VCAs, then the utility chain that hangs off them by cable or normal.
-    static constexpr int kVcaIn[2] = {vca1_in, vca2_in};
-    static constexpr int kVcaCv[2] = {vca1_cv, vca2_cv};
-    static constexpr int kVcaOut[2] = {vca1_out, vca2_out};
-    for (int n = 0; n < 2; ++n)
-    {
-        if (!reach.vca[n])
-        {
-            lanes700::put(vcaOut[n] + v0, T(0.0f), live);
-            if (lamps)
-                vca[n].updateLamps(0.0f, 0.0f, lampFade);
-            continue;
-        }
-        const T signal = vca[n].signalLanes(lanes700::load<T>(jv[vcf1_out] + v0), lanes700::load<T>(jv[vcf2_out] + v0),
-                                            readLanes<T>(kVcaIn[n], v0));
-        const T out = vca[n].processLanes(signal, vca[n].controlLanes(env[0], env[1], readLanes<T>(kVcaCv[n], v0)));
-        lanes700::put(jv[kVcaOut[n]] + v0, out, live);
-        lanes700::put(vcaOut[n] + v0, out, live);
-        if (lamps)
-            vca[n].updateLamps(lanes700::lane(signal, 0), lanes700::lane(out, 0), lampFade);
-    }
-
-    if (reach.amp)
-        lanes700::put(jv[amp_out] + v0, AmpChain700::ampLanes(ampControls, readLanes<T>(amp_in, v0)), live);
-    if (reach.follower || reach.integrator)
-        for (int v = v0; v < v0 + kWidth; ++v)
-        {
-            if (awake[v] == 0.0f)
-                continue;
-            if (reach.follower)
-                jv[ef_out][v] = voices[v].chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
-            if (reach.integrator)
-                jv[int_out][v] = voices[v].chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
-        }
-    if (lamps)
-        followerLamp = reach.follower ? AmpChain700::followerLamp(jv[ef_out][0]) : 0.0f;
-    if (reach.mixer)
-    {
-        T out, inverted;
-        mixer.processLanes(readLanes<T>(mix_in1, v0), readLanes<T>(mix_in2, v0), readLanes<T>(mix_in3, v0), out, inverted);
-        lanes700::put(jv[mix_out] + v0, out, live);
-        lanes700::put(jv[mix_inv] + v0, inverted, live);
-    }
-}
 
 // The three oscillators of the awake voices v0 .. v0 + width - 1, each with its pitch computed on
 // the voice's control ticks (or every sample where an audio-rate signal moves it). Leaves each
@@ -166,84 +60,6 @@ bool Engine700::asleep(int v) const
         && !keyboard.slots[v].gate && !settings.manualGate;
 }
 
-// VCF1 (the 703E ladder or the 703A state-variable filter) and VCF2 (always state-variable), each
-// with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
-// trace of hiss that lets a resonant filter start oscillating on its own.
-template <class T>
-void Engine700::filtersTick(int v0, MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
-{
-    constexpr int kWidth = lanes700::Traits<T>::width;
-    auto& jv = jackValues;
-    static constexpr int kIn[2] = {vcf1_in, vcf2_in};
-    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
-    static constexpr int kOut[2] = {vcf1_out, vcf2_out};
-    const float white = noise.white;
-    const T fourth[2] = {T(white), ring};
-    for (int f = 0; f < 2; ++f)
-    {
-        if (!reach.vcf[f])
-        {
-            lanes700::put(jv[kOut[f]] + v0, T(0.0f), live);
-            if (lamps)
-            {
-                vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
-                vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
-            }
-            for (int v = v0; v < v0 + kWidth; ++v)
-                if (awake[v] != 0.0f)
-                    voices[v].warp[f].rest();
-            continue;
-        }
-        const auto& c = filterControls[f];
-        const T sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2] + fourth[f] * c.level[3]
-                    + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
-
-        // The cutoff coefficient, voice by voice on its control ticks, ramped between.
-        alignas(64) float warp[kWidth];
-        for (int i = 0; i < kWidth; ++i)
-        {
-            const int v = v0 + i;
-            if (awake[v] == 0.0f)
-            {
-                warp[i] = 1.0f;
-                continue;
-            }
-            ControlRamp700& ramp = voices[v].warp[f];
-            if (ramp.due(ticks[v], audioRateCutoff[f]))
-            {
-                const float keyCv = jv[kb_cv1][v];
-                const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
-                                                  + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
-                ramp.set(num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
-            }
-            warp[i] = ramp.next();
-        }
-        const T g = lanes700::load<T>(warp);
-
-        T out;
-        if (f == 0 && settings.vcf1Model == 0)
-        {
-            auto st = ladders.load<T>(v0);
-            out = st.step(sum, g, Ladder703E::feedbackAmountLanes(readLanes<T>(vcf1_rescv, v0), params[pi700::vcf1_res]));
-            ladders.put(v0, st, live);
-        }
-        else
-        {
-            SvfBank703A& bank = f == 0 ? svf1 : svf2;
-            auto st = bank.load<T>(v0);
-            out = f == 0 ? st.step(sum, g, params[pi700::vcf1_res], settings.vcf1Mode)
-                         : st.step(sum, g, params[pi700::vcf2_res], static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
-            bank.put(v0, st, live);
-        }
-        lanes700::put(jv[kOut[f]] + v0, out, live);
-        if (lamps)
-        {
-            vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], lanes700::lane(sum, 0), lampFade);
-            vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], lanes700::lane(out, 0), lampFade);
-        }
-    }
-}
-
 // Voice 0 asleep: its lamps fade as they would with the voice silent.
 void Engine700::restLamps()
 {
@@ -257,11 +73,27 @@ void Engine700::restLamps()
         amp.updateLamps(0.0f, 0.0f, lampFade);
 }
 
-// The awake voices of this sample: one by one, or side by side in groups of lanes700::kWidth.
+// Whether this processor runs eight voices side by side (AVX2), asked once.
+bool Engine700::wideLanesAvailable()
+{
+#if defined(KALVEX_WIDE_LANES)
+    static const bool available = __builtin_cpu_supports("avx2") != 0;
+    return available;
+#else
+    return false;
+#endif
+}
+
+// The awake voices of this sample: one by one, or side by side in lanes.
 void Engine700::voicesSample(bool firstSubSample, float lfo1Out)
 {
     const int active = activeVoices();
-    if (laneVoices && active > 1)
+    if (active > 1 && laneWidth >= 8 && wideLanesAvailable())
+    {
+        voicesWide(firstSubSample, lfo1Out);
+        return;
+    }
+    if (active > 1 && laneWidth >= lanes700::kWidth)
     {
         for (int v0 = 0; v0 < active; v0 += lanes700::kWidth)
         {
@@ -275,3 +107,7 @@ void Engine700::voicesSample(bool firstSubSample, float lfo1Out)
         if (awake[v] != 0.0f)
             voicesTick<float>(v, true, firstSubSample, lfo1Out);
 }
+
+#if !defined(KALVEX_WIDE_LANES)
+void Engine700::voicesWide(bool, float) {}
+#endif

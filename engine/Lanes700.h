@@ -10,7 +10,8 @@
 
 namespace lanes700
 {
-// The baseline x86-64 instruction set: four voices per register.
+// The baseline x86-64 instruction set: four voices per register. (Processors with AVX2 take eight
+// at once, see EngineVoiceWide700.cpp.)
 using Batch = xsimd::batch<float, xsimd::sse2>;
 using Mask = Batch::batch_bool_type;
 constexpr int kWidth = static_cast<int>(Batch::size);
@@ -29,9 +30,13 @@ template <class A> struct Traits<xsimd::batch<float, A>>
 template <class T> using MaskOf = typename Traits<T>::Mask;
 
 // Reading and writing the lanes of an array indexed by voice.
-template <class T> inline T load(const float* p);
-template <> inline float load<float>(const float* p) { return *p; }
-template <> inline Batch load<Batch>(const float* p) { return Batch::load_unaligned(p); }
+template <class T> inline T load(const float* p)
+{
+    if constexpr (Traits<T>::width == 1)
+        return *p;
+    else
+        return T::load_unaligned(p);
+}
 
 inline void store(float* p, float x) { *p = x; }
 template <class A> inline void store(float* p, const xsimd::batch<float, A>& x) { x.store_unaligned(p); }

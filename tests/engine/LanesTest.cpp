@@ -18,9 +18,9 @@ struct Console
     Engine700 engine;
     std::int16_t routes[kNumJacks];
 
-    Console(bool lanes, int factor)
+    Console(int lanes, int factor)
     {
-        engine.laneVoices = lanes;
+        engine.laneWidth = lanes;
         engine.prepare(48000.0, 512, factor);
         std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine.params);
         std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
@@ -32,6 +32,7 @@ struct Console
 struct LanesCase
 {
     const char* name;
+    int width; // lanes side by side: 4 (SSE2) or 8 (AVX2)
     unsigned seed;
     int voices;
     int factor;
@@ -77,7 +78,9 @@ class Lanes : public ::testing::TestWithParam<LanesCase> {};
 TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
 {
     const LanesCase& k = GetParam();
-    Console lanes(true, k.factor), alone(false, k.factor);
+    if (k.width > lanes700::kWidth && !Engine700::wideLanesAvailable())
+        GTEST_SKIP() << "this processor has no AVX2";
+    Console lanes(k.width, k.factor), alone(1, k.factor);
     setUp(lanes, k);
     setUp(alone, k);
 
@@ -126,14 +129,19 @@ TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, Lanes,
-    ::testing::Values(LanesCase{"FactoryPanelEightVoices", 1, 8, 2, false, 0, 0},
-                      LanesCase{"FactoryPanelFiveVoices4x", 2, 5, 4, false, 0, 0},
-                      LanesCase{"FactoryPanelTwoVoicesStateVariable", 3, 2, 1, false, 0, 1},
-                      LanesCase{"RandomPanelEightVoices", 4, 8, 2, true, 6, 0},
-                      LanesCase{"RandomPanelSixVoicesStateVariable", 5, 6, 1, true, 8, 1},
-                      LanesCase{"RandomPanelThreeVoices4x", 6, 3, 4, true, 4, 0},
-                      LanesCase{"RandomPanelSevenVoicesManyCables", 7, 7, 2, true, 12, 1},
-                      LanesCase{"RandomPanelEightVoicesManyCables", 8, 8, 1, true, 12, 0}),
+    ::testing::Values(LanesCase{"FactoryPanelEightVoices", 4, 1, 8, 2, false, 0, 0},
+                      LanesCase{"FactoryPanelFiveVoices4x", 4, 2, 5, 4, false, 0, 0},
+                      LanesCase{"FactoryPanelTwoVoicesStateVariable", 4, 3, 2, 1, false, 0, 1},
+                      LanesCase{"RandomPanelEightVoices", 4, 4, 8, 2, true, 6, 0},
+                      LanesCase{"RandomPanelSixVoicesStateVariable", 4, 5, 6, 1, true, 8, 1},
+                      LanesCase{"RandomPanelThreeVoices4x", 4, 6, 3, 4, true, 4, 0},
+                      LanesCase{"RandomPanelSevenVoicesManyCables", 4, 7, 7, 2, true, 12, 1},
+                      LanesCase{"RandomPanelEightVoicesManyCables", 4, 8, 8, 1, true, 12, 0},
+                      LanesCase{"WideFactoryPanelEightVoices", 8, 1, 8, 2, false, 0, 0},
+                      LanesCase{"WideFactoryPanelThreeVoices4x", 8, 2, 3, 4, false, 0, 1},
+                      LanesCase{"WideRandomPanelEightVoices", 8, 4, 8, 2, true, 6, 0},
+                      LanesCase{"WideRandomPanelSixVoicesStateVariable", 8, 5, 6, 1, true, 8, 1},
+                      LanesCase{"WideRandomPanelSevenVoicesManyCables", 8, 7, 7, 2, true, 12, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A write through put() reaches only the live lanes; the others keep what they held.
