@@ -6,6 +6,7 @@
 // off, and Ext Gate listens to the envelope's own gate input; the manual button opens every mode.
 #pragma once
 
+#include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
 
 #include <cmath>
@@ -16,7 +17,75 @@ enum Mode : int { kGateTrig = 0, kGate = 1, kExtGate = 2 };
 enum Stage : int { kIdle = 0, kAttack = 1, kDecay = 2, kRelease = 3 };
 } // namespace adsr700
 
-struct Adsr700
+// The envelope's state: one voice (T = float) or voices side by side (lanes700::Batch). The level
+// is kept as its distance from where the present stage heads (13 V in the attack, the sustain in
+// the decay, 0 V in the release), so a slow stage never stalls: with a 10 s time at four times
+// 96 kHz one step is a millionth of the distance, which a float level near 6 V would round away,
+// while the distance shrinks by that millionth exactly.
+template <class T>
+struct AdsrState700
+{
+    T stage = T(0.0f);     // adsr700::Stage
+    T distance = T(0.0f);  // volts from the stage's target (the level itself at rest and in the release)
+    T sustainAt = T(0.0f); // the sustain the decay's distance counts from
+    T gateWas = T(0.0f);   // 1 while the gate was open on the last sample
+
+    template <class Controls>
+    T step(const Controls& c, lanes700::MaskOf<T> gate, lanes700::MaskOf<T> retrigger)
+    {
+        using lanes700::pick;
+        const auto inAttack = stage == T(1.0f), inDecay = stage == T(2.0f);
+        // A moved sustain knob: the decay heads for the new one from where it is.
+        distance = pick(inDecay, distance + (sustainAt - c.sustain), distance);
+        sustainAt = T(c.sustain);
+        const T level = pick(inAttack, T(13.0f) - distance, pick(inDecay, T(c.sustain) + distance, distance));
+
+        const auto wasOpen = gateWas != T(0.0f);
+        const auto attack = gate && (retrigger || !wasOpen);
+        const auto release = !gate && wasOpen;
+        stage = pick(attack, T(1.0f), pick(release, T(3.0f), stage));
+        distance = pick(attack, T(13.0f) - level, pick(release, level, distance));
+        gateWas = pick(gate, T(1.0f), T(0.0f));
+
+        const auto a = stage == T(1.0f), d = stage == T(2.0f), r = stage == T(3.0f);
+        const T coef = pick(a, T(c.attackCoef), pick(d, T(c.decayCoef), pick(r, T(c.releaseCoef), T(0.0f))));
+        distance = distance - distance * coef;
+
+        // The attack stops at 10 V and decays from there; the release ends at exactly 0 V.
+        const T attackLevel = T(13.0f) - distance;
+        const auto topped = a && attackLevel >= T(10.0f);
+        const auto ended = r && distance < T(1e-4f);
+        stage = pick(topped, T(2.0f), pick(ended, T(0.0f), stage));
+        distance = pick(topped, T(10.0f) - T(c.sustain), pick(ended, T(0.0f), distance));
+        return pick(topped, T(10.0f), pick(a, attackLevel, pick(d, T(c.sustain) + distance, distance)));
+    }
+};
+
+// The two envelopes of all eight voices, stored voice by voice for lanes.
+struct AdsrBank700
+{
+    static constexpr int kVoices = 8;
+    float stage[2][kVoices] = {}, distance[2][kVoices] = {}, sustainAt[2][kVoices] = {}, gateWas[2][kVoices] = {};
+
+    template <class T> AdsrState700<T> load(int n, int v0) const
+    {
+        return {lanes700::load<T>(stage[n] + v0), lanes700::load<T>(distance[n] + v0),
+                lanes700::load<T>(sustainAt[n] + v0), lanes700::load<T>(gateWas[n] + v0)};
+    }
+
+    template <class T> void put(int n, int v0, const AdsrState700<T>& st, lanes700::MaskOf<T> live)
+    {
+        lanes700::put(stage[n] + v0, st.stage, live);
+        lanes700::put(distance[n] + v0, st.distance, live);
+        lanes700::put(sustainAt[n] + v0, st.sustainAt, live);
+        lanes700::put(gateWas[n] + v0, st.gateWas, live);
+    }
+
+    bool resting(int v) const { return stage[0][v] == adsr700::kIdle && stage[1][v] == adsr700::kIdle; }
+};
+
+// One voice's envelope on its own.
+struct Adsr700 : AdsrState700<float>
 {
     // What the knobs and switches make of one envelope, shared by all voices: set once per render.
     struct Controls
@@ -60,42 +129,9 @@ struct Adsr700
     // One oversampled sample; returns the output in volts, 0..10.
     float process(const Controls& c, bool gate, bool retrigger)
     {
-        if (gate && (retrigger || !prevGate))
-            stage = adsr700::kAttack;
-        else if (!gate && prevGate)
-            stage = adsr700::kRelease;
-        prevGate = gate;
-
-        switch (stage)
-        {
-        case adsr700::kAttack:
-            level += (13.0 - level) * c.attackCoef;
-            if (level >= 10.0)
-            {
-                level = 10.0;
-                stage = adsr700::kDecay;
-            }
-            break;
-        case adsr700::kDecay:
-            level += (c.sustain - level) * c.decayCoef;
-            break;
-        case adsr700::kRelease:
-            level -= level * c.releaseCoef;
-            if (level < 1e-4)
-            {
-                level = 0.0;
-                stage = adsr700::kIdle;
-            }
-            break;
-        default:
-            break;
-        }
-        return static_cast<float>(level);
+        level = step(c, gate, retrigger);
+        return level;
     }
 
-    int stage = adsr700::kIdle;
-    // Double: with a 10 s time at four times 96 kHz one step is a millionth of the remaining
-    // distance, which a float level near 6 V would round away and stall short of its target.
-    double level = 0.0;
-    bool prevGate = false;
+    float level = 0.0f; // the last output, volts
 };

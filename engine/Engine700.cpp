@@ -243,6 +243,8 @@ void Engine700::render(float* left, float* right, int n)
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
         for (int v = 0; v < active; ++v)
         {
+            keyGate[v] = keyboard.slots[v].gate ? 1.0f : 0.0f;
+            keyEdge[v] = keyboard.slots[v].triggerEdge ? 1.0f : 0.0f;
             const bool sleeping = asleep(v);
             awake[v] = sleeping ? 0.0f : 1.0f;
             if (sleeping)

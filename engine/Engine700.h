@@ -131,6 +131,7 @@ public:
     bool polyOut[kNumJacks] = {};
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
     Voice700 voices[kMaxVoices];
+    AdsrBank700 envelopes;  // ADSR1 and ADSR2
     LadderBank703E ladders; // VCF1 as a 703E
     SvfBank703A svf1;       // VCF1 as a 703A
     SvfBank703A svf2;       // VCF2
@@ -222,6 +223,9 @@ private:
     // chosen waveform and each VCA's output.
     alignas(16) float awake[kMaxVoices] = {};
     bool ticks[kMaxVoices] = {};
+    // Per voice, this host sample: the key's gate and its trigger edge, 1 or 0.
+    alignas(16) float keyGate[kMaxVoices] = {};
+    alignas(16) float keyEdge[kMaxVoices] = {};
     alignas(16) float selected[3][kMaxVoices] = {};
     alignas(16) float vcaOut[2][kMaxVoices] = {};
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;

@@ -55,9 +55,7 @@ void Engine700::oscillatorsTick(int v0, int width, float lfo1Out)
 // it: its VCAs would give 0 V. The envelopes wake it the sample its key returns.
 bool Engine700::asleep(int v) const
 {
-    const Voice700& voice = voices[v];
-    return reach.voicesSleep && voice.adsr[0].stage == adsr700::kIdle && voice.adsr[1].stage == adsr700::kIdle
-        && !keyboard.slots[v].gate && !settings.manualGate;
+    return reach.voicesSleep && envelopes.resting(v) && !keyboard.slots[v].gate && !settings.manualGate;
 }
 
 // Voice 0 asleep: its lamps fade as they would with the voice silent.

@@ -29,27 +29,33 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
 
-    // Envelopes first: VCO2's modulation and the filters and VCAs read them this sample. The drift
-    // steps on the voice's control ticks.
+    // Envelopes first: VCO2's modulation and the filters and VCAs read them this sample.
+    using Mask = lanes700::MaskOf<T>;
     static constexpr int kGateIn[2] = {adsr1_gate, adsr2_gate};
     static constexpr int kEnvOut[2] = {adsr1_out, adsr2_out};
+    T env[2];
+    for (int n = 0; n < 2; ++n)
+    {
+        const auto& c = adsrControls[n];
+        const Mask gate = (c.mode == adsr700::kExtGate ? readLanes<T>(kGateIn[n], v0) >= T(5.0f)
+                                                       : lanes700::loadFlag<T>(keyGate + v0))
+                       || Mask(settings.manualGate);
+        const Mask retrigger = c.retrigger(firstSubSample, true) ? lanes700::loadFlag<T>(keyEdge + v0) : Mask(false);
+        auto st = envelopes.load<T>(n, v0);
+        env[n] = st.step(c, gate, retrigger);
+        envelopes.put(n, v0, st, live);
+        lanes700::put(jv[kEnvOut[n]] + v0, env[n], live);
+    }
+
+    // The drift steps on the voice's control ticks.
     for (int v = v0; v < v0 + kWidth; ++v)
     {
         if (awake[v] == 0.0f)
             continue;
-        Voice700& voice = voices[v];
-        const auto& slot = keyboard.slots[v];
-        for (int n = 0; n < 2; ++n)
-        {
-            const auto& c = adsrControls[n];
-            const bool gate = c.gate(slot.gate, readVoice(kGateIn[n], v), settings.manualGate);
-            jv[kEnvOut[n]][v] = voice.adsr[n].process(c, gate, c.retrigger(firstSubSample, slot.triggerEdge));
-        }
-        ticks[v] = voice.controlTick(controlPeriod);
+        ticks[v] = voices[v].controlTick(controlPeriod);
         if (ticks[v])
-            voice.drift.process(driftControls, settings.drift); // slow: once per control tick
+            voices[v].drift.process(driftControls, settings.drift); // slow: once per control tick
     }
-    const T env[2] = {lanes700::load<T>(jv[adsr1_out] + v0), lanes700::load<T>(jv[adsr2_out] + v0)};
 
     oscillatorsTick(v0, kWidth, lfo1Out);
     const T sel[3] = {lanes700::load<T>(selected[0] + v0), lanes700::load<T>(selected[1] + v0),

@@ -1,6 +1,6 @@
-// What one voice slot owns of the modules that step voice by voice: envelopes, drift, oscillators,
-// follower and integrator, and the slow coefficients. (The filters keep their voices side by side
-// in the engine's banks.) Nothing here is shared between voices.
+// What one voice slot owns of the modules that step voice by voice: drift, oscillators,
+// follower and integrator, and the slow coefficients. (The envelopes and filters keep their
+// voices side by side in the engine's banks.) Nothing here is shared between voices.
 #pragma once
 
 #include "engine/Adsr700.h"
@@ -11,7 +11,6 @@
 
 struct Voice700
 {
-    Adsr700 adsr[2];
     Drift700 drift;
     Vco700 osc[3];
     AmpChain700 chain; // envelope follower and integrator
