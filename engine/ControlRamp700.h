@@ -5,6 +5,8 @@
 // audio-rate signal drives the control, it is set every sample and followed at once.
 #pragma once
 
+#include "engine/Lanes700.h"
+
 struct ControlRamp700
 {
     // Samples between two targets at an oversampling factor: the same time at every factor, short
@@ -47,4 +49,42 @@ struct ControlRamp700
     // The module stopped (a sleeping voice, an unheard oscillator): its control may have moved
     // anywhere meanwhile, so the next set() starts afresh instead of gliding from a stale value.
     void rest() { resting = true; }
+};
+
+// The same coefficient for all eight voices, stored voice by voice: targets are set voice by voice
+// on each voice's control ticks, and the ramps advance side by side.
+struct ControlRampBank700
+{
+    static constexpr int kVoices = 8;
+    alignas(16) float value[kVoices] = {};
+    alignas(16) float step[kVoices] = {};
+    float end[kVoices] = {};
+    bool resting[kVoices] = {true, true, true, true, true, true, true, true};
+
+    bool due(int v, bool tick, bool audioRate) const { return tick || audioRate || resting[v]; }
+
+    // As ControlRamp700::set, for voice v; the ramp then advances from next().
+    void set(int v, float target, bool audioRate, float invPeriod)
+    {
+        if (audioRate || resting[v])
+        {
+            value[v] = end[v] = target;
+            step[v] = 0.0f;
+            resting[v] = false;
+            return;
+        }
+        value[v] = end[v];
+        step[v] = (target - end[v]) * invPeriod;
+        end[v] = target;
+    }
+
+    void rest(int v) { resting[v] = true; }
+
+    // This sample's values of voices v0 .. v0 + width - 1; the live lanes advance.
+    template <class T> T next(int v0, lanes700::MaskOf<T> live)
+    {
+        const T x = lanes700::load<T>(value + v0) + lanes700::load<T>(step + v0);
+        lanes700::put(value + v0, x, live);
+        return x;
+    }
 };

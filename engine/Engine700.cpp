@@ -60,7 +60,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
         for (int k = 0; k < 3; ++k)
             v.osc[k].prepare(i, k); // voices never start in phase
         v.drift.seed(i);
-        v.restRamps();
+        restRamps(i);
     }
 
     for (auto& row : jackValues)
@@ -233,7 +233,7 @@ void Engine700::render(float* left, float* right, int n)
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)
     {
-        voices[v].restRamps(); // an unused slot starts afresh when the voice count grows
+        restRamps(v); // an unused slot starts afresh when the voice count grows
         awake[v] = 0.0f;
     }
 
@@ -248,7 +248,7 @@ void Engine700::render(float* left, float* right, int n)
             const bool sleeping = asleep(v);
             awake[v] = sleeping ? 0.0f : 1.0f;
             if (sleeping)
-                voices[v].restRamps();
+                restRamps(v);
         }
         for (int j = 0; j < factor; ++j)
         {

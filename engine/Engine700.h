@@ -135,6 +135,7 @@ public:
     LadderBank703E ladders; // VCF1 as a 703E
     SvfBank703A svf1;       // VCF1 as a 703A
     SvfBank703A svf2;       // VCF2
+    ControlRampBank700 warps[2]; // each filter's integrator gain
 
     // Shared modules.
     Keyboard701 keyboard;
@@ -179,6 +180,7 @@ private:
     void decideControlRates();
     bool voicesCanSleep() const;
     void restLamps();
+    void restRamps(int voice);
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);

@@ -58,6 +58,15 @@ bool Engine700::asleep(int v) const
     return reach.voicesSleep && envelopes.resting(v) && !keyboard.slots[v].gate && !settings.manualGate;
 }
 
+// A voice stops (asleep, or its slot unused): its coefficients start afresh when it runs again.
+void Engine700::restRamps(int v)
+{
+    if (!voices[v].rampsResting)
+        for (auto& w : warps)
+            w.rest(v);
+    voices[v].restRamps();
+}
+
 // Voice 0 asleep: its lamps fade as they would with the voice silent.
 void Engine700::restLamps()
 {

@@ -143,7 +143,7 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
             }
             for (int v = v0; v < v0 + kWidth; ++v)
                 if (awake[v] != 0.0f)
-                    voices[v].warp[f].rest();
+                    warps[f].rest(v);
             continue;
         }
         const auto& c = filterControls[f];
@@ -151,26 +151,16 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
                     + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
 
         // The cutoff coefficient, voice by voice on its control ticks, ramped between.
-        alignas(64) float warp[kWidth];
-        for (int i = 0; i < kWidth; ++i)
+        ControlRampBank700& ramp = warps[f];
+        for (int v = v0; v < v0 + kWidth; ++v)
         {
-            const int v = v0 + i;
-            if (awake[v] == 0.0f)
-            {
-                warp[i] = 1.0f;
+            if (awake[v] == 0.0f || !ramp.due(v, ticks[v], audioRateCutoff[f]))
                 continue;
-            }
-            ControlRamp700& ramp = voices[v].warp[f];
-            if (ramp.due(ticks[v], audioRateCutoff[f]))
-            {
-                const float keyCv = jv[kb_cv1][v];
-                const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * keyCv + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
-                                                  + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
-                ramp.set(num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
-            }
-            warp[i] = ramp.next();
+            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * jv[kb_cv1][v] + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
+                                              + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
+            ramp.set(v, num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
         }
-        const T g = lanes700::load<T>(warp);
+        const T g = ramp.next<T>(v0, live);
 
         T out;
         if (f == 0 && settings.vcf1Model == 0)

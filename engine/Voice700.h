@@ -15,9 +15,9 @@ struct Voice700
     Vco700 osc[3];
     AmpChain700 chain; // envelope follower and integrator
 
-    // The slow coefficients: each oscillator's phase increment and each filter's integrator gain.
+    // The slow coefficients: each oscillator's phase increment. (The filters' integrator gains ramp
+    // side by side in the engine.)
     ControlRamp700 increment[3];
-    ControlRamp700 warp[2];
     int controlCountdown = 0; // oversampled samples to the next control tick
 
     // This sample is a control tick (every period samples of the voice, ControlRamp700::periodFor).
@@ -37,8 +37,6 @@ struct Voice700
             return;
         rampsResting = true;
         for (auto& r : increment)
-            r.rest();
-        for (auto& r : warp)
             r.rest();
     }
 };
