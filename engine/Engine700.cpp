@@ -241,12 +241,14 @@ void Engine700::render(float* left, float* right, int n)
     {
         keyboardAndSequencerTick();
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
+        int awakeVoices = 0;
         for (int v = 0; v < active; ++v)
         {
             keyGate[v] = keyboard.slots[v].gate ? 1.0f : 0.0f;
             keyEdge[v] = keyboard.slots[v].triggerEdge ? 1.0f : 0.0f;
             const bool sleeping = asleep(v);
             awake[v] = sleeping ? 0.0f : 1.0f;
+            awakeVoices += sleeping ? 0 : 1;
             if (sleeping)
                 restRamps(v);
         }
@@ -255,14 +257,17 @@ void Engine700::render(float* left, float* right, int n)
             sharedSourcesTick();
             if (awake[0] == 0.0f)
                 restLamps();
-            voicesSample(j == 0, jackValues[lfo1_out][0]);
             float sum1 = 0.0f, sum2 = 0.0f;
-            for (int v = 0; v < active; ++v)
-                if (awake[v] != 0.0f)
-                {
-                    sum1 += vcaOut[0][v];
-                    sum2 += vcaOut[1][v];
-                }
+            if (awakeVoices > 0)
+            {
+                voicesSample(j == 0, jackValues[lfo1_out][0]);
+                for (int v = 0; v < active; ++v)
+                    if (awake[v] != 0.0f)
+                    {
+                        sum1 += vcaOut[0][v];
+                        sum2 += vcaOut[1][v];
+                    }
+            }
             vca1Sum = sum1;
             vca2Sum = sum2;
             runMults();
