@@ -162,6 +162,9 @@ private:
         float level[5] = {};
         float mod[4] = {};
         int adsr = 0;
+        float resonance = 0.0f; // the knob, 0..1
+        bool ladder = false;    // VCF1 as a 703E; otherwise a 703A in `mode`
+        int mode = vcf700::kLowPass;
     };
 
     // Where an input's value lives: voice v reads at[v & voiceMask] (mask 7 for a per-voice source,

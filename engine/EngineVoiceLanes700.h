@@ -163,18 +163,17 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
         const T g = ramp.next<T>(v0, live);
 
         T out;
-        if (f == 0 && settings.vcf1Model == 0)
+        if (c.ladder)
         {
             auto st = ladders.load<T>(v0);
-            out = st.step(sum, g, Ladder703E::feedbackAmountLanes(readLanes<T>(vcf1_rescv, v0), params[pi700::vcf1_res]));
+            out = st.step(sum, g, Ladder703E::feedbackAmountLanes(readLanes<T>(vcf1_rescv, v0), c.resonance));
             ladders.put(v0, st, live);
         }
         else
         {
             SvfBank703A& bank = f == 0 ? svf1 : svf2;
             auto st = bank.load<T>(v0);
-            out = f == 0 ? st.step(sum, g, params[pi700::vcf1_res], settings.vcf1Mode)
-                         : st.step(sum, g, params[pi700::vcf2_res], static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
+            out = st.step(sum, g, c.resonance, c.mode);
             bank.put(v0, st, live);
         }
         lanes700::put(jv[kOut[f]] + v0, out, live);
