@@ -51,11 +51,11 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     reverbIn = 0.0f;
     output.prepare(baseRate);
 
+    for (int k = 0; k < 3; ++k)
+        vcos[k].prepare(k); // voices never start in phase
     for (int i = 0; i < kMaxVoices; ++i)
     {
         Voice700& v = voices[i];
-        for (int k = 0; k < 3; ++k)
-            v.osc[k].prepare(i, k); // voices never start in phase
         v.ladder.reset();
         v.svf1.reset();
         v.svf2.reset();

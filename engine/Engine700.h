@@ -21,6 +21,7 @@
 #include "engine/Sequencer700.h"
 #include "engine/StdOsc700.h"
 #include "engine/Vca700.h"
+#include "engine/Vco700.h"
 #include "engine/Voice700.h"
 
 #include <cstdint>
@@ -124,6 +125,7 @@ public:
     bool polyOut[kNumJacks] = {};
     float vca1Sum = 0.0f, vca2Sum = 0.0f; // this sample's VCA outputs summed over the voices
     Voice700 voices[kMaxVoices];
+    Vco700 vcos[3]; // VCO1, VCO2 and VCO3 of every voice
 
     // Shared modules.
     Keyboard701 keyboard;

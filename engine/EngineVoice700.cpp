@@ -7,6 +7,8 @@
 
 using namespace jk700;
 
+static_assert(Vco700::kVoices == Engine700::kMaxVoices, "an oscillator slot holds every voice");
+
 void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
 {
     Voice700& voice = voices[v];
@@ -46,7 +48,6 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
             increment.rest();
             continue;
         }
-        Vco700& osc = voice.osc[k];
         const auto& c = vcoControls[k];
         if (increment.due(tick, audioRatePitch[k]))
         {
@@ -55,16 +56,13 @@ void Engine700::voiceTick(int v, bool firstSubSample, float lfo1Out)
         }
         const float pwm = k == 0 ? readVoice(vco1_pwm, v) : 0.0f;
         const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
-        osc.advance(c, increment.next(), pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, waves);
-        jv[kOut[k]][v] = osc.sine;
-        jv[kOut[k] + 1][v] = osc.tri;
-        jv[kOut[k] + 2][v] = osc.saw;
-        jv[kOut[k] + 3][v] = osc.pulse;
+        vcos[k].advance(v, true, c, increment.next(), pwm, synced ? readVoice(kSync[k], v) : 0.0f, synced, waves)
+            .putJacks(&jv[kOut[k]], v, true, waves);
     }
 
     const float white = noise.white;
-    const float ring = reach.ring ? voice.ring.process(ringControls, voice.osc[0].selected, voice.osc[1].selected,
-                                                       voice.osc[2].selected, white, readVoice(rm_x, v), readVoice(rm_y, v))
+    const float ring = reach.ring ? voice.ring.process(ringControls, vcos[0].selected[v], vcos[1].selected[v],
+                                                       vcos[2].selected[v], white, readVoice(rm_x, v), readVoice(rm_y, v))
                                   : 0.0f;
     jv[rm_out][v] = ring;
     if (v == 0)
@@ -123,7 +121,7 @@ void Engine700::filtersTick(int v, bool tick, float keyCv, const float* env, flo
 {
     Voice700& voice = voices[v];
     auto& jv = jackValues;
-    const float sel[3] = {voice.osc[0].selected, voice.osc[1].selected, voice.osc[2].selected};
+    const float sel[3] = {vcos[0].selected[v], vcos[1].selected[v], vcos[2].selected[v]};
 
     static constexpr int kIn[2] = {vcf1_in, vcf2_in};
     static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};

@@ -9,13 +9,11 @@
 #include "engine/Ladder703E.h"
 #include "engine/RingMod700.h"
 #include "engine/Vcf703Svf.h"
-#include "engine/Vco700.h"
 
 struct Voice700
 {
     Adsr700 adsr[2];
     Drift700 drift;
-    Vco700 osc[3];
     RingMod700 ring;
     Ladder703E ladder; // VCF1 as a 703E
     Vcf703Svf svf1;    // VCF1 as a 703A
