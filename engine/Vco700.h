@@ -31,10 +31,14 @@ template <class T> struct VcoWaves700
     // order sine, triangle, sawtooth, pulse) for the live voices from v0 on; the others keep theirs.
     template <int N> void putJacks(float (*rows)[N], int v0, lanes700::MaskOf<T> live, unsigned waves) const
     {
-        const T* value[4] = {&sine, &tri, &saw, &pulse};
-        for (int w = 0; w < 4; ++w)
-            if (waves & (1u << w))
-                lanes700::put(rows[w] + v0, *value[w], live);
+        if (waves & 1u)
+            lanes700::put(rows[0] + v0, sine, live);
+        if (waves & 2u)
+            lanes700::put(rows[1] + v0, tri, live);
+        if (waves & 4u)
+            lanes700::put(rows[2] + v0, saw, live);
+        if (waves & 8u)
+            lanes700::put(rows[3] + v0, pulse, live);
     }
 };
 
@@ -216,19 +220,34 @@ struct Vco700
     VcoWaves700<T> advanceFree(int v0, lanes700::MaskOf<T> live, const Controls& c, T d, T pwmVolts, unsigned waves)
     {
         using U = lanes700::BitsOf<T>;
-        U hi = lanes700::loadBits<T>(phaseHi + v0), lo = lanes700::loadBits<T>(phaseLo + v0);
-        U incHi, incLo;
-        toFixed(d, incHi, incLo);
-        // 64-bit addition from two 32-bit ones: the carry out of the low words is the top bit of
-        // (a & b) | ((a ^ b) & ~sum).
-        const U sum = lo + incLo;
-        hi = hi + incHi + (((lo & incLo) | ((lo ^ incLo) & ~sum)) >> 31);
-        lo = sum;
-        lanes700::putBits(phaseHi + v0, hi, live);
-        lanes700::putBits(phaseLo + v0, lo, live);
+        U hi;
+        if constexpr (lanes700::Traits<T>::width == 1)
+        {
+            // One voice: a sleeping one is left alone at once, and the phase adds as one integer.
+            if (!live)
+                return {};
+            const std::uint64_t p = join(phaseHi[v0], phaseLo[v0]) + toFixed(d);
+            hi = phaseHi[v0] = static_cast<std::uint32_t>(p >> 32);
+            phaseLo[v0] = static_cast<std::uint32_t>(p);
+        }
+        else
+        {
+            hi = lanes700::loadBits<T>(phaseHi + v0);
+            U lo = lanes700::loadBits<T>(phaseLo + v0), incHi, incLo;
+            toFixed(d, incHi, incLo);
+            // 64-bit addition from two 32-bit ones: the carry out of the low words is the top bit
+            // of (a & b) | ((a ^ b) & ~sum).
+            const U sum = lo + incLo;
+            hi = hi + incHi + (((lo & incLo) | ((lo ^ incLo) & ~sum)) >> 31);
+            lo = sum;
+            lanes700::putBits(phaseHi + v0, hi, live);
+            lanes700::putBits(phaseLo + v0, lo, live);
+        }
         lanes700::put(dt + v0, d, live);
 
-        VcoWaves700<T> out = shapes<T, false>(unitPhase<T>(hi), d, width(c, pwmVolts), waves, T(1.0f), T(1.0f), T(1.0f));
+        // The pulse width only where the pulse is computed.
+        VcoWaves700<T> out = shapes<T, false>(unitPhase<T>(hi), d, [&] { return width(c, pwmVolts); }, waves, T(1.0f),
+                                              T(1.0f), T(1.0f));
         out.selected = selectedOf(c, out);
         lanes700::put(selected + v0, out.selected, live);
         return out;
@@ -239,10 +258,8 @@ struct Vco700
     {
         dt[v] = d;
         const float w = width(c, pwmVolts);
-        std::uint32_t incHi, incLo;
-        toFixed(d, incHi, incLo);
         const std::uint64_t before = join(phaseHi[v], phaseLo[v]);
-        std::uint64_t p = before + join(incHi, incLo);
+        std::uint64_t p = before + toFixed(d);
         bool wrapped = p < before;
         bool synced = false;
         float amp = syncAmp[v];
@@ -259,9 +276,7 @@ struct Vco700
                 if (cut >= 1.0f)
                     cut -= 1.0f;
                 amp = num700::clampf(cut, 0.0f, 1.0f);
-                std::uint32_t oHi, oLo;
-                toFixed(overshoot, oHi, oLo);
-                p = join(oHi, oLo);
+                p = toFixed(overshoot);
                 wrapped = false;
                 synced = true;
             }
@@ -287,7 +302,7 @@ struct Vco700
         const float sawDrop = jump.wrapped ? 0.0f : (cut ? amp : 1.0f);
         const float rise = (cut && amp < w) || jump.wrapped ? 0.0f : 1.0f;
         const float fall = jump.fell ? 0.0f : 1.0f;
-        VcoWaves700<float> out = shapes<float, true>(t, d, w, waves, sawDrop, rise, fall);
+        VcoWaves700<float> out = shapes<float, true>(t, d, [w] { return w; }, waves, sawDrop, rise, fall);
         syncAmp[v] = t >= d && !synced ? 0.0f : amp;
         if (jump.active || weakPending[v])
             smoothWeakJump(v, jump, w, waves, out);
@@ -310,6 +325,8 @@ private:
         hi = lanes700::truncBits(x);
         lo = lanes700::truncBits((x - lanes700::signedToFloat(hi)) * 2147483648.0f) << 1;
     }
+    // The same in one 64-bit word (x 2^64 is exact in float, and below 2^63).
+    static std::uint64_t toFixed(float d) { return static_cast<std::uint64_t>(d * 18446744073709551616.0f); }
 
     // The phase as a float in [0, 1): its top 24 bits, which a float holds exactly.
     template <class T> static T unitPhase(const lanes700::BitsOf<T>& hi)
@@ -333,10 +350,11 @@ private:
         }
     }
 
-    // The waveforms at phase t. With kSynced, sawDrop scales the sawtooth's smoothed wrap and rise
-    // and fall the pulse's two edges (1: a full edge, 0: none).
-    template <class T, bool kSynced>
-    static VcoWaves700<T> shapes(T t, T d, T w, unsigned waves, T sawDrop, T rise, T fall)
+    // The waveforms at phase t, the pulse high for pulseWidth() of the cycle. With kSynced, sawDrop
+    // scales the sawtooth's smoothed wrap and rise and fall the pulse's two edges (1: a full edge,
+    // 0: none).
+    template <class T, bool kSynced, class Width>
+    static VcoWaves700<T> shapes(T t, T d, Width pulseWidth, unsigned waves, T sawDrop, T rise, T fall)
     {
         using lanes700::pick;
         VcoWaves700<T> out;
@@ -351,6 +369,7 @@ private:
             if (waves & wave(kPulse))
             {
                 // High from phase 0 to w.
+                const T w = pulseWidth();
                 T tw = t - w;
                 tw = tw + pick(tw < 0.0f, T(1.0f), T(0.0f));
                 T up = blep(t, d, invDt), down = blep(tw, d, invDt);
