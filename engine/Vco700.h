@@ -16,31 +16,11 @@
 #include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
 #include "engine/ParamIndex700.h"
+#include "engine/VcoShapes700.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-
-// This sample's four waveforms and the selected one of one voice (T = float) or of several (T = a
-// batch), volts.
-template <class T> struct VcoWaves700
-{
-    T sine{}, tri{}, saw{}, pulse{}; // in the order of the oscillator's jacks
-    T selected{};
-
-    // Write the computed waveforms to the oscillator's four jacks (rows of values per voice, in the
-    // order sine, triangle, sawtooth, pulse) for the live voices from v0 on; the others keep theirs.
-    template <int N> void putJacks(float (*rows)[N], int v0, lanes700::MaskOf<T> live, unsigned waves) const
-    {
-        if (waves & 1u)
-            lanes700::put(rows[0] + v0, sine, live);
-        if (waves & 2u)
-            lanes700::put(rows[1] + v0, tri, live);
-        if (waves & 4u)
-            lanes700::put(rows[2] + v0, saw, live);
-        if (waves & 8u)
-            lanes700::put(rows[3] + v0, pulse, live);
-    }
-};
 
 struct Vco700
 {
@@ -160,6 +140,8 @@ struct Vco700
     // Bit of each waveform in the mask of waveforms to compute.
     static constexpr unsigned wave(int w) { return 1u << w; }
     static constexpr unsigned kAllWaves = 15u;
+    static_assert((1u << kSine) == vcoshape700::kSineBit && (1u << kTriangle) == vcoshape700::kTriangleBit
+                  && (1u << kSawtooth) == vcoshape700::kSawBit && (1u << kPulse) == vcoshape700::kPulseBit);
 
     // The phase increment per oversampled sample of a pitch in volts at the oversampled rate fo.
     static float increment(float pitchVolts, float fo)
@@ -201,7 +183,7 @@ struct Vco700
             // One voice at a time, gathered back into lanes.
             constexpr int n = lanes700::Traits<T>::width;
             const T on = lanes700::pick(live, T(1.0f), T(0.0f));
-            alignas(64) float got[5][n] = {};
+            alignas(64) float got[5][static_cast<std::size_t>(n)] = {};
             for (int i = 0; i < n; ++i)
                 if (lanes700::lane(on, i) != 0.0f)
                 {
@@ -246,8 +228,9 @@ struct Vco700
         lanes700::put(dt + v0, d, live);
 
         // The pulse width only where the pulse is computed.
-        VcoWaves700<T> out = shapes<T, false>(unitPhase<T>(hi), d, [&] { return width(c, pwmVolts); }, waves, T(1.0f),
-                                              T(1.0f), T(1.0f));
+        const auto pulseWidth = [&] { return width(c, pwmVolts); };
+        VcoWaves700<T> out =
+            vcoshape700::shapes<T, false>(unitPhase<T>(hi), d, pulseWidth, waves, T(1.0f), T(1.0f), T(1.0f));
         out.selected = selectedOf(c, out);
         lanes700::put(selected + v0, out.selected, live);
         return out;
@@ -272,7 +255,7 @@ struct Vco700
             {
                 // Restart there.
                 const float overshoot = f * d;
-                float cut = static_cast<float>(p * kUnit * kUnit + (wrapped ? 1.0 : 0.0)) - overshoot;
+                float cut = static_cast<float>(static_cast<double>(p) * kUnit * kUnit + (wrapped ? 1.0 : 0.0)) - overshoot;
                 if (cut >= 1.0f)
                     cut -= 1.0f;
                 amp = num700::clampf(cut, 0.0f, 1.0f);
@@ -282,7 +265,7 @@ struct Vco700
             }
             else
             {
-                jump.start(static_cast<float>(before * kUnit * kUnit) + d * (1.0f - f), f, w);
+                jump.start(static_cast<float>(static_cast<double>(before) * kUnit * kUnit) + d * (1.0f - f), f, w);
                 const std::uint64_t pushed = p + kWeakPushFixed;
                 wrapped = wrapped || pushed < p;
                 p = pushed;
@@ -302,7 +285,7 @@ struct Vco700
         const float sawDrop = jump.wrapped ? 0.0f : (cut ? amp : 1.0f);
         const float rise = (cut && amp < w) || jump.wrapped ? 0.0f : 1.0f;
         const float fall = jump.fell ? 0.0f : 1.0f;
-        VcoWaves700<float> out = shapes<float, true>(t, d, [w] { return w; }, waves, sawDrop, rise, fall);
+        VcoWaves700<float> out = vcoshape700::shapes<float, true>(t, d, [w] { return w; }, waves, sawDrop, rise, fall);
         syncAmp[v] = t >= d && !synced ? 0.0f : amp;
         if (jump.active || weakPending[v])
             smoothWeakJump(v, jump, w, waves, out);
@@ -311,11 +294,15 @@ struct Vco700
     }
 
 private:
-    static constexpr double kUnit = 1.0 / 4294967296.0;         // 2^-32
-    static constexpr double kWhole = 18446744073709551616.0;    // 2^64
-    static constexpr std::uint64_t kWeakPushFixed = static_cast<std::uint64_t>(static_cast<double>(kWeakPush) * kWhole);
+    static constexpr double kUnit = 1.0 / 4294967296.0;      // 2^-32
+    static constexpr double kWhole = 18446744073709551616.0; // 2^64
+    static constexpr std::uint64_t kWeakPushFixed =
+        static_cast<std::uint64_t>(static_cast<double>(kWeakPush) * kWhole);
 
-    static std::uint64_t join(std::uint32_t hi, std::uint32_t lo) { return (static_cast<std::uint64_t>(hi) << 32) | lo; }
+    static std::uint64_t join(std::uint32_t hi, std::uint32_t lo)
+    {
+        return (static_cast<std::uint64_t>(hi) << 32) | lo;
+    }
 
     // A phase increment, 0..0.45, in the phase's fixed point. Exact: d x 2^32 is below 2^31 and its
     // fraction has at most 16 bits.
@@ -326,7 +313,10 @@ private:
         lo = lanes700::truncBits((x - lanes700::signedToFloat(hi)) * 2147483648.0f) << 1;
     }
     // The same in one 64-bit word (x 2^64 is exact in float, and below 2^63).
-    static std::uint64_t toFixed(float d) { return static_cast<std::uint64_t>(d * 18446744073709551616.0f); }
+    static std::uint64_t toFixed(float d)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(d * 18446744073709551616.0f));
+    }
 
     // The phase as a float in [0, 1): its top 24 bits, which a float holds exactly.
     template <class T> static T unitPhase(const lanes700::BitsOf<T>& hi)
@@ -348,79 +338,6 @@ private:
         case kSawtooth: return w.saw - 5.0f;
         default: return w.pulse - 5.0f;
         }
-    }
-
-    // The waveforms at phase t, the pulse high for pulseWidth() of the cycle. With kSynced, sawDrop
-    // scales the sawtooth's smoothed wrap and rise and fall the pulse's two edges (1: a full edge,
-    // 0: none).
-    template <class T, bool kSynced, class Width>
-    static VcoWaves700<T> shapes(T t, T d, Width pulseWidth, unsigned waves, T sawDrop, T rise, T fall)
-    {
-        using lanes700::pick;
-        VcoWaves700<T> out;
-        const T invDt = 1.0f / d;
-        if (waves & (wave(kSawtooth) | wave(kPulse)))
-        {
-            T atWrap = blep(t, d, invDt);
-            if constexpr (kSynced)
-                atWrap = sawDrop * atWrap;
-            if (waves & wave(kSawtooth))
-                out.saw = 10.0f * (t - 0.5f * atWrap);
-            if (waves & wave(kPulse))
-            {
-                // High from phase 0 to w.
-                const T w = pulseWidth();
-                T tw = t - w;
-                tw = tw + pick(tw < 0.0f, T(1.0f), T(0.0f));
-                T up = blep(t, d, invDt), down = blep(tw, d, invDt);
-                if constexpr (kSynced)
-                    up = rise * up, down = fall * down;
-                out.pulse = 10.0f * (pick(t < w, T(1.0f), T(0.0f)) + 0.5f * up - 0.5f * down);
-            }
-        }
-        // Triangle: corners at 0 (lowest) and 0.5 (highest), rounded by the integrated step.
-        if (waves & (wave(kTriangle) | wave(kSine)))
-        {
-            T th = t + 0.5f;
-            th = th - pick(th >= 1.0f, T(1.0f), T(0.0f));
-            const T cr = triangle(t) + 4.0f * d * (blamp(t, d, invDt) - blamp(th, d, invDt));
-            out.tri = 5.0f * cr;
-            out.sine = bentSine(cr);
-        }
-        return out;
-    }
-
-    // The triangle bent into a sine, 3 % of the triangle left in: c in [-1, 1] to volts.
-    template <class T> static T bentSine(T c)
-    {
-        const T c2 = c * c;
-        const T s = (1.5707963f - c2 * (c2 * -0.0796926f + 0.6459637f)) * c; // about sin(pi c / 2)
-        return 5.0f * (0.97f * s + 0.03f * c);
-    }
-
-    // -1 at phase 0, +1 at 0.5.
-    template <class T> static T triangle(T p)
-    {
-        return lanes700::pick(p < 0.5f, 4.0f * p - 1.0f, 3.0f - 4.0f * p);
-    }
-
-    // What a step smoothed over one sample each side differs from the sharp one, for a rise of 2 at
-    // phase 0 (u: phase after the step, wrapping). d < 0.5, so the two sides never overlap.
-    template <class T> static T blep(T u, T d, T invDt)
-    {
-        const T x = u * invDt;
-        const T y = (u - 1.0f) * invDt;
-        return lanes700::pick(u < d, 2.0f * x - x * x - 1.0f,
-                              lanes700::pick(u > 1.0f - d, y * y + 2.0f * y + 1.0f, T(0.0f)));
-    }
-
-    // Its integral: the same for a corner where the slope rises by 2 per sample.
-    template <class T> static T blamp(T u, T d, T invDt)
-    {
-        const T x = u * invDt - 1.0f;
-        const T y = (u - 1.0f) * invDt + 1.0f;
-        return lanes700::pick(u < d, x * x * x * (-1.0f / 3.0f),
-                              lanes700::pick(u > 1.0f - d, y * y * y * (1.0f / 3.0f), T(0.0f)));
     }
 
     // A weak-sync push: every waveform steps from its value at phase `from` to its value at `to`
@@ -463,7 +380,7 @@ private:
         {
             const float sawStep = jump.to - jump.from;
             const float pulseStep = (jump.to < w ? 1.0f : 0.0f) - (jump.from < w ? 1.0f : 0.0f);
-            const float triStep = triangle(jump.to) - triangle(jump.from);
+            const float triStep = vcoshape700::triangle(jump.to) - vcoshape700::triangle(jump.from);
             nowSaw += jump.now(sawStep);
             nowPulse += jump.now(pulseStep);
             nowTri += jump.now(triStep);
@@ -479,7 +396,7 @@ private:
         {
             const float cr = 0.2f * out.tri + nowTri;
             out.tri = 5.0f * cr;
-            out.sine = bentSine(cr);
+            out.sine = vcoshape700::bentSine(cr);
         }
     }
 
