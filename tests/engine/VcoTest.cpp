@@ -679,8 +679,8 @@ class VcoLanes : public ::testing::TestWithParam<LaneCase>
 
 // Four voices run in lanes and the same four run one by one with T = float, from the same inputs:
 // the same operations run, so every computed waveform and every state word must be identical
-// (tolerance 0). Lanes that sleep, for good or for a while, keep their state to the bit, and the
-// voices outside the four are never touched.
+// (tolerance 0), at the jacks too. Lanes that sleep, for good or for a while, keep their state and
+// their jacks to the bit, and the voices outside the four are never touched.
 TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
 {
     using lanes700::Batch;
@@ -703,6 +703,10 @@ TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
     Batch InLanes::*const laneJacks[4] = {&InLanes::sine, &InLanes::tri, &InLanes::saw, &InLanes::pulse};
     const float fo = 96000.0f;
     const int n = 6000;
+    float jacksInLanes[4][Vco700::kVoices], jacksOneByOne[4][Vco700::kVoices]; // as the engine's jack rows
+    for (int w = 0; w < 4; ++w)
+        for (int v = 0; v < Vco700::kVoices; ++v)
+            jacksInLanes[w][v] = jacksOneByOne[w][v] = static_cast<float>(10 * w + v);
     for (int s = 0; s < n; ++s)
     {
         alignas(16) float d[4], pwm[4], sync[4], live[4];
@@ -716,14 +720,17 @@ TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
             const bool napping = s / 1000 == i + 1;
             live[i] = (lc.asleep >> i) & 1u || napping ? 0.0f : 1.0f;
         }
-        const auto got = lanes.advance(lc.v0, lanes700::loadFlag<Batch>(live), c, Batch::load_aligned(d),
-                                       Batch::load_aligned(pwm), Batch::load_aligned(sync), lc.sync != 0, lc.waves);
+        const lanes700::Mask mask = lanes700::loadFlag<Batch>(live);
+        const auto got = lanes.advance(lc.v0, mask, c, Batch::load_aligned(d), Batch::load_aligned(pwm),
+                                       Batch::load_aligned(sync), lc.sync != 0, lc.waves);
+        got.putJacks(jacksInLanes, lc.v0, mask, lc.waves);
         for (int i = 0; i < 4; ++i)
         {
             if (live[i] == 0.0f)
                 continue;
             const Waves want =
                 reference.advance(lc.v0 + i, true, c, d[i], pwm[i], sync[i], lc.sync != 0, lc.waves);
+            want.putJacks(jacksOneByOne, lc.v0 + i, true, lc.waves);
             for (int w = 0; w < 4; ++w)
                 if (lc.waves & Vco700::wave(w))
                     ASSERT_EQ(lanes700::lane(got.*laneJacks[w], i), want.*jacks[w])
@@ -731,6 +738,7 @@ TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
             ASSERT_EQ(lanes700::lane(got.selected, i), want.selected) << "lane " << i << ", sample " << s;
         }
         ASSERT_EQ(std::memcmp(&lanes, &reference, sizeof lanes), 0) << "state differs after sample " << s;
+        ASSERT_EQ(std::memcmp(jacksInLanes, jacksOneByOne, sizeof jacksInLanes), 0) << "jacks differ after sample " << s;
     }
     for (int i = 0; i < 4; ++i)
         if (!((lc.asleep >> i) & 1u))
