@@ -54,11 +54,11 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     reverbIn = 0.0f;
     output.prepare(baseRate);
 
+    for (int k = 0; k < 3; ++k)
+        vcos[k].prepare(k); // voices never start in phase
     for (int i = 0; i < kMaxVoices; ++i)
     {
         Voice700& v = voices[i];
-        for (int k = 0; k < 3; ++k)
-            v.osc[k].prepare(i, k); // voices never start in phase
         v.drift.seed(i);
         restRamps(i);
     }

@@ -4,6 +4,7 @@
 // depends only on the knobs once per call of render().
 #pragma once
 
+#include "engine/Adsr700.h"
 #include "engine/Decimator.h"
 #include "engine/Jacks700.h"
 #include "engine/Keyboard701.h"
@@ -25,6 +26,7 @@
 #include "engine/StdOsc700.h"
 #include "engine/Vca700.h"
 #include "engine/Vcf703Svf.h"
+#include "engine/Vco700.h"
 #include "engine/Voice700.h"
 
 #include <cstdint>
@@ -135,7 +137,9 @@ public:
     LadderBank703E ladders; // VCF1 as a 703E
     SvfBank703A svf1;       // VCF1 as a 703A
     SvfBank703A svf2;       // VCF2
-    ControlRampBank700 warps[2]; // each filter's integrator gain
+    ControlRampBank700 warps[2];      // each filter's integrator gain
+    ControlRampBank700 increments[3]; // each oscillator's phase increment
+    Vco700 vcos[3]; // VCO1, VCO2 and VCO3 of every voice
 
     // Shared modules.
     Keyboard701 keyboard;
@@ -190,7 +194,7 @@ private:
     void voicesSample(bool firstSubSample, float lfo1);
     void voicesWide(bool firstSubSample, float lfo1);
     template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1);
-    void oscillatorsTick(int v0, int width, float lfo1);
+    template <class T> void oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1, T* sel);
     template <class T>
     void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
     template <class T> T readLanes(int jack, int v0) const;
@@ -224,14 +228,13 @@ private:
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
-    // Per voice, this sample: awake (1) or asleep or unused (0), a control tick, each oscillator's
-    // chosen waveform and each VCA's output.
+    // Per voice, this sample: awake (1) or asleep or unused (0), a control tick and each VCA's
+    // output.
     alignas(16) float awake[kMaxVoices] = {};
     bool ticks[kMaxVoices] = {};
     // Per voice, this host sample: the key's gate and its trigger edge, 1 or 0.
     alignas(16) float keyGate[kMaxVoices] = {};
     alignas(16) float keyEdge[kMaxVoices] = {};
-    alignas(16) float selected[3][kMaxVoices] = {};
     alignas(16) float vcaOut[2][kMaxVoices] = {};
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
 };

@@ -57,9 +57,8 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
             voices[v].drift.process(driftControls, settings.drift); // slow: once per control tick
     }
 
-    oscillatorsTick(v0, kWidth, lfo1Out);
-    const T sel[3] = {lanes700::load<T>(selected[0] + v0), lanes700::load<T>(selected[1] + v0),
-                      lanes700::load<T>(selected[2] + v0)};
+    T sel[3];
+    oscillatorsTick<T>(v0, live, lfo1Out, sel);
 
     const T white(noise.white);
     const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
@@ -114,6 +113,53 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         mixer.processLanes(readLanes<T>(mix_in1, v0), readLanes<T>(mix_in2, v0), readLanes<T>(mix_in3, v0), out, inverted);
         lanes700::put(jv[mix_out] + v0, out, live);
         lanes700::put(jv[mix_inv] + v0, inverted, live);
+    }
+}
+
+// The three oscillators, each with its pitch computed voice by voice on the voice's control ticks
+// (or every sample where an audio-rate signal moves it) and its phase increment ramped side by
+// side. Leaves each oscillator's chosen waveform in sel[k].
+template <class T>
+void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out, T* sel)
+{
+    using namespace jk700;
+    constexpr int kWidth = lanes700::Traits<T>::width;
+    auto& jv = jackValues;
+    static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
+    static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
+    static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
+    for (int k = 0; k < 3; ++k)
+    {
+        const unsigned waves = reach.vcoWaves[k];
+        ControlRampBank700& increment = increments[k];
+        if (waves == 0)
+        {
+            // Unheard: its chosen waveform (kept from when it last ran) meets only zero levels.
+            for (int v = v0; v < v0 + kWidth; ++v)
+                if (awake[v] != 0.0f)
+                    increment.rest(v);
+            sel[k] = lanes700::load<T>(vcos[k].selected + v0);
+            continue;
+        }
+        const auto& c = vcoControls[k];
+        for (int v = v0; v < v0 + kWidth; ++v)
+        {
+            if (awake[v] == 0.0f || !increment.due(v, ticks[v], audioRatePitch[k]))
+                continue;
+            // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
+            // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H
+            // then its input.
+            const float second = k == 0 ? readVoice(vco1_ext, v) : (k == 1 ? jv[adsr1_out][v] : jv[sh_out][0]);
+            const float third = k == 0 ? 0.0f : readVoice(kExt[k], v);
+            const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], lfo1Out, second, third);
+            increment.set(v, Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
+        }
+        const T d = increment.next<T>(v0, live);
+        const T pwm = k == 0 ? readLanes<T>(vco1_pwm, v0) : T(0.0f);
+        const bool synced = kSync[k] >= 0 && routes[kSync[k]] >= 0;
+        const auto w = vcos[k].advance<T>(v0, live, c, d, pwm, synced ? readLanes<T>(kSync[k], v0) : T(0.0f), synced, waves);
+        w.putJacks(&jv[kOut[k]], v0, live, waves);
+        sel[k] = w.selected;
     }
 }
 

@@ -90,3 +90,62 @@ inline void put(float* p, const xsimd::batch<float, A>& x, const typename xsimd:
     store(p, xsimd::select(live, x, xsimd::batch<float, A>::load_unaligned(p)));
 }
 } // namespace lanes700
+
+// Integer lanes: the oscillators' fixed-point phases, one 32-bit word per voice. Additions wrap
+// around like the phase itself, and the conversions to and from float take the same steps in a
+// lane as in a scalar, so both give the same bits.
+#include <cstdint>
+
+namespace lanes700
+{
+using Bits = xsimd::batch<std::uint32_t, xsimd::sse2>;
+
+template <class T> struct BitsTraits;
+template <> struct BitsTraits<float>
+{
+    using Type = std::uint32_t;
+};
+template <class A> struct BitsTraits<xsimd::batch<float, A>>
+{
+    using Type = xsimd::batch<std::uint32_t, A>;
+};
+template <class T> using BitsOf = typename BitsTraits<T>::Type;
+
+template <class T> inline BitsOf<T> loadBits(const std::uint32_t* p)
+{
+    if constexpr (Traits<T>::width == 1)
+        return *p;
+    else
+        return BitsOf<T>::load_unaligned(p);
+}
+
+// A write that only the live lanes take (the lanes are selected bit for bit, as floats).
+inline void putBits(std::uint32_t* p, std::uint32_t x, bool live)
+{
+    if (live)
+        *p = x;
+}
+template <class A>
+inline void putBits(std::uint32_t* p, const xsimd::batch<std::uint32_t, A>& x,
+                    const typename xsimd::batch<float, A>::batch_bool_type& live)
+{
+    using F = xsimd::batch<float, A>;
+    using U = xsimd::batch<std::uint32_t, A>;
+    const F kept = xsimd::bitwise_cast<F>(U::load_unaligned(p));
+    xsimd::bitwise_cast<U>(xsimd::select(live, xsimd::bitwise_cast<F>(x), kept)).store_unaligned(p);
+}
+
+// x truncated toward zero, as the bits of a signed 32-bit integer (|x| < 2^31).
+inline std::uint32_t truncBits(float x) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(x)); }
+template <class A> inline xsimd::batch<std::uint32_t, A> truncBits(const xsimd::batch<float, A>& x)
+{
+    return xsimd::bitwise_cast<xsimd::batch<std::uint32_t, A>>(xsimd::batch_cast<std::int32_t>(x));
+}
+
+// The bits read as a signed 32-bit integer, converted to float.
+inline float signedToFloat(std::uint32_t x) { return static_cast<float>(static_cast<std::int32_t>(x)); }
+template <class A> inline xsimd::batch<float, A> signedToFloat(const xsimd::batch<std::uint32_t, A>& x)
+{
+    return xsimd::batch_cast<float>(xsimd::bitwise_cast<xsimd::batch<std::int32_t, A>>(x));
+}
+} // namespace lanes700

@@ -108,8 +108,8 @@ struct Pair
             c.maxError = std::max(c.maxError, static_cast<double>(std::fabs(a - b)));
             sumA += static_cast<double>(a) * a;
             sumB += static_cast<double>(b) * b;
-            advanceA += ramped.voices[0].osc[0].dt;
-            advanceB += reference.voices[0].osc[0].dt;
+            advanceA += ramped.vcos[0].dt[0];
+            advanceB += reference.vcos[0].dt[0];
             if (i % window == 0)
             {
                 c.worstWindowDb = std::max(c.worstWindowDb, std::fabs(10.0 * std::log10((sumA + 1e-12) / (sumB + 1e-12))));

@@ -2,6 +2,7 @@
 // the keyboard, the waveforms' ranges and duty, aliasing against a naive sawtooth, the frequency
 // ceiling, extreme inputs, hard sync (strong and weak), start phases and the slow pitch drift.
 #include "engine/Drift700.h"
+#include "engine/Lanes700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/Vco700.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -48,15 +50,32 @@ double cents(double measured, double expected) { return 1200.0 * std::log2(measu
 // Pitch in volts that plays f Hz.
 float voltsFor(double hz) { return static_cast<float>(std::log2(hz / 65.406)); }
 
+using Waves = VcoWaves700<float>;
+using Jack = float Waves::*;
+
+// Voice 0 of an oscillator slot, holding its last waveforms as its jacks would.
+struct OneVco
+{
+    Vco700 bank;
+    Waves jacks;
+
+    void process(const Vco700::Controls& c, float pitch, float pwmVolts, float syncVolts, bool patched, float fo)
+    {
+        jacks = bank.process(0, c, pitch, pwmVolts, syncVolts, patched, fo);
+    }
+    double phase() const { return bank.phase(0); }
+    float dt() const { return bank.dt[0]; }
+};
+
 // n samples of one jack of a free-running oscillator at a fixed pitch.
-std::vector<float> render(Vco700& osc, const Vco700::Controls& c, float pitch, float fo, std::size_t n,
-                          float Vco700::*jack, float pwmVolts = 0.0f)
+std::vector<float> render(OneVco& osc, const Vco700::Controls& c, float pitch, float fo, std::size_t n, Jack jack,
+                          float pwmVolts = 0.0f)
 {
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i)
     {
         osc.process(c, pitch, pwmVolts, 0.0f, false, fo);
-        out[i] = osc.*jack;
+        out[i] = osc.jacks.*jack;
     }
     return out;
 }
@@ -141,10 +160,10 @@ TEST_P(VcoPitch, RenderedSawtoothPlaysTheExpectedFrequency)
 
     const double expected = kC4 * std::pow(2.0, pc.semitones / 12.0);
     const double seconds = std::max(4.0, 40.0 / expected); // at least 40 cycles
-    Vco700 osc;
-    osc.prepare(0, pc.osc);
+    OneVco osc;
+    osc.bank.prepare(pc.osc);
     const auto saw = render(osc, c, c.pitch(pc.keyVolts, 0.0f, 0.0f, 0.0f, 0.0f), fo,
-                            static_cast<std::size_t>(seconds * fo), &Vco700::saw);
+                            static_cast<std::size_t>(seconds * fo), &Waves::saw);
     const double hz = sawFrequency(saw, fo);
     std::printf("  %-36s fo %6.0f: %10.5f Hz, expected %10.5f, %+.4f cents\n", pc.name, fo, hz, expected,
                 cents(hz, expected));
@@ -172,8 +191,8 @@ TEST(VcoPitch, ModulationAmountsAddOctavesPerVoltThroughTheAttenuators)
     const float fo = 48000.0f;
 
     // +2 V of LFO1 (+1 octave), +10 V of ADSR1 (+1 octave), -4 V at ext (-1 octave): one octave up.
-    Vco700 osc;
-    const auto saw = render(osc, c, c.pitch(kKeyC4, 0.0f, 2.0f, 10.0f, -4.0f), fo, 4 * 48000, &Vco700::saw);
+    OneVco osc;
+    const auto saw = render(osc, c, c.pitch(kKeyC4, 0.0f, 2.0f, 10.0f, -4.0f), fo, 4 * 48000, &Waves::saw);
     EXPECT_NEAR(cents(sawFrequency(saw, fo), 2.0 * kC4), 0.0, 0.1);
 }
 
@@ -183,23 +202,23 @@ TEST(VcoPitch, ModulationAmountsAddOctavesPerVoltThroughTheAttenuators)
 struct WaveCase
 {
     const char* name;
-    float Vco700::*jack;
+    Jack jack;
     float lo, hi, mean; // volts
 };
 
 TEST(VcoWaveforms, JacksSpanTheirVoltageRanges)
 {
     const WaveCase cases[] = {
-        {"sawtooth", &Vco700::saw, 0.0f, 10.0f, 5.0f},
-        {"pulse", &Vco700::pulse, 0.0f, 10.0f, 5.0f},
-        {"triangle", &Vco700::tri, -5.0f, 5.0f, 0.0f},
-        {"sine", &Vco700::sine, -5.0f, 5.0f, 0.0f},
+        {"sawtooth", &Waves::saw, 0.0f, 10.0f, 5.0f},
+        {"pulse", &Waves::pulse, 0.0f, 10.0f, 5.0f},
+        {"triangle", &Waves::tri, -5.0f, 5.0f, 0.0f},
+        {"sine", &Waves::sine, -5.0f, 5.0f, 0.0f},
     };
     const float fo = 48000.0f;
     const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
     for (const WaveCase& wc : cases)
     {
-        Vco700 osc;
+        OneVco osc;
         const auto x = render(osc, c, voltsFor(110.0), fo, 48000, wc.jack);
         const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
         double mean = 0.0;
@@ -221,8 +240,8 @@ TEST(VcoWaveforms, SelectedFeedIsCentredForEveryWaveform)
         Panel panel = panelDefaults();
         panel[pi700::vco3_wave] = static_cast<float>(wave);
         const Vco700::Controls c = Vco700::fromPanel(panel.data(), 2);
-        Vco700 osc;
-        const auto x = render(osc, c, voltsFor(220.0), fo, 48000, &Vco700::selected);
+        OneVco osc;
+        const auto x = render(osc, c, voltsFor(220.0), fo, 48000, &Waves::selected);
         const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
         double mean = 0.0;
         for (float v : x)
@@ -239,9 +258,9 @@ TEST(VcoWaveforms, SineIsCloseToAPureTone)
     // The bent triangle keeps a little of its odd harmonics; the third should sit well down.
     const float fo = 48000.0f;
     const double f0 = 187.5; // exactly 32 cycles in 8192 samples
-    Vco700 osc;
+    OneVco osc;
     const auto x = render(osc, Vco700::fromPanel(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
-                          &Vco700::sine);
+                          &Waves::sine);
     const auto p = srcdft::powerSpectrum(x, 4096, 8192);
     const std::size_t k1 = static_cast<std::size_t>(std::lround(f0 * 8192 / fo));
     double h1 = 0.0, h3 = 0.0;
@@ -279,8 +298,8 @@ TEST(VcoWaveforms, PulseWidthAndPwmSetTheDuty)
         panel[kIds[dc.osc].pw] = dc.pwKnob;
         panel[pi700::vco1_pwm] = dc.pwmKnob;
         const Vco700::Controls c = Vco700::fromPanel(panel.data(), dc.osc);
-        Vco700 osc;
-        const auto x = render(osc, c, voltsFor(200.0), fo, 96000, &Vco700::pulse, dc.pwmVolts);
+        OneVco osc;
+        const auto x = render(osc, c, voltsFor(200.0), fo, 96000, &Waves::pulse, dc.pwmVolts);
         double high = 0.0;
         for (float v : x)
             high += v > 5.0f ? 1.0 : 0.0;
@@ -319,7 +338,7 @@ double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t
 struct AliasCase
 {
     const char* name;
-    float Vco700::*jack;
+    Jack jack;
     float (*naive)(float phase); // the same waveform computed without corrections
     double marginDb;             // how much less aliased power the corrected one must have
 };
@@ -327,26 +346,26 @@ struct AliasCase
 TEST(VcoAliasing, CorrectedWaveformsAliasFarLessThanNaiveOnes)
 {
     const AliasCase cases[] = {
-        {"sawtooth", &Vco700::saw, [](float t) { return 10.0f * t; }, 10.0},
-        {"pulse", &Vco700::pulse, [](float t) { return t < 0.5f ? 10.0f : 0.0f; }, 10.0},
-        {"triangle", &Vco700::tri, [](float t) { return 5.0f * num700::tri(t); }, 6.0},
+        {"sawtooth", &Waves::saw, [](float t) { return 10.0f * t; }, 10.0},
+        {"pulse", &Waves::pulse, [](float t) { return t < 0.5f ? 10.0f : 0.0f; }, 10.0},
+        {"triangle", &Waves::tri, [](float t) { return 5.0f * num700::tri(t); }, 6.0},
     };
     const float fo = 48000.0f;
     const std::size_t n = 16384, skip = 1024;
     for (const AliasCase& ac : cases)
     {
         // About 5 kHz, not a divisor of the rate, so the aliases fall between the harmonics.
-        Vco700 osc;
-        osc.phase = 0.0;
+        OneVco osc;
+        osc.bank.setPhase(0, 0.0);
         const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
         const auto corrected = render(osc, c, voltsFor(4987.3), fo, skip + n, ac.jack);
-        const double f0 = static_cast<double>(osc.dt) * fo;
+        const double f0 = static_cast<double>(osc.dt()) * fo;
 
         std::vector<float> naive(skip + n);
         double phase = 0.0;
         for (float& v : naive)
         {
-            phase += osc.dt;
+            phase += osc.dt();
             phase -= std::floor(phase);
             v = ac.naive(static_cast<float>(phase));
         }
@@ -362,7 +381,7 @@ TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
 {
     for (float fo : {48000.0f, 96000.0f})
     {
-        Vco700 osc;
+        OneVco osc;
         const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
         double sawMean = 0.0, pulseMean = 0.0;
         float peak = 0.0f;
@@ -370,15 +389,16 @@ TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
         for (int i = 0; i < n; ++i)
         {
             osc.process(c, 11.0f, 0.0f, 0.0f, false, fo);
-            for (float v : {osc.saw, osc.pulse, osc.tri, osc.sine, osc.selected})
+            const Waves& j = osc.jacks;
+            for (float v : {j.saw, j.pulse, j.tri, j.sine, j.selected})
             {
                 ASSERT_TRUE(std::isfinite(v));
                 peak = std::max(peak, std::fabs(v));
             }
-            sawMean += osc.saw;
-            pulseMean += osc.pulse;
+            sawMean += j.saw;
+            pulseMean += j.pulse;
         }
-        EXPECT_FLOAT_EQ(osc.dt, 0.45f);
+        EXPECT_FLOAT_EQ(osc.dt(), 0.45f);
         std::printf("  fo %.0f at the ceiling: peak %.2f V, sawtooth mean %.3f V, pulse mean %.3f V\n", fo, peak,
                     sawMean / n, pulseMean / n);
         EXPECT_LE(peak, 20.0f);
@@ -410,15 +430,16 @@ TEST(VcoLimits, ExtremeInputsStayFiniteAndBounded)
                             panel[pi700::vco1_pwm] = 1.0f;
                             Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
                             c.pwmAmount = 0.1f; // let the PWM input reach this one too
-                            Vco700 osc;
+                            OneVco osc;
                             for (int i = 0; i < 300; ++i)
                             {
                                 const int o = odd(rng);
                                 const float s = o == 0 ? nan : (o == 1 ? inf : (o == 2 ? -inf : volts(rng)));
                                 osc.process(c, pitch, pwm, s, true, fo);
-                                ASSERT_TRUE(osc.phase >= 0.0 && osc.phase < 1.0) << pitch << " " << pwm;
-                                ASSERT_TRUE(osc.dt >= 1e-7f && osc.dt <= 0.45f);
-                                for (float v : {osc.saw, osc.pulse, osc.tri, osc.sine, osc.selected})
+                                ASSERT_TRUE(osc.phase() >= 0.0 && osc.phase() < 1.0) << pitch << " " << pwm;
+                                ASSERT_TRUE(osc.dt() >= 1e-7f && osc.dt() <= 0.45f);
+                                const Waves& j = osc.jacks;
+                                for (float v : {j.saw, j.pulse, j.tri, j.sine, j.selected})
                                     ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 20.0f)
                                         << "pitch " << pitch << " pwm " << pwm << " wave " << wave;
                             }
@@ -442,31 +463,31 @@ protected:
 
 TEST_F(VcoSync, StrongSyncFromVco1PulseRestartsVco2WithTheOvershoot)
 {
-    Vco700 vco1, vco2;
-    vco1.prepare(0, 0);
-    vco2.prepare(0, 1);
+    OneVco vco1, vco2;
+    vco1.bank.prepare(0);
+    vco2.bank.prepare(1);
     const Vco700::Controls c1 = Vco700::fromPanel(panelDefaults().data(), 0);
     const Vco700::Controls c2 = controls(true);
     const float p1 = voltsFor(220.0), p2 = voltsFor(220.0 * 1.37);
     int syncs = 0, vco1Cycles = 0;
     float prev = 0.0f;
-    double prevPhase1 = vco1.phase;
+    double prevPhase1 = vco1.phase();
     const int n = 48000;
     for (int i = 0; i < n; ++i)
     {
         vco1.process(c1, p1, 0.0f, 0.0f, false, fo);
-        vco1Cycles += vco1.phase < prevPhase1 ? 1 : 0;
-        prevPhase1 = vco1.phase;
-        const float s = vco1.pulse;
+        vco1Cycles += vco1.phase() < prevPhase1 ? 1 : 0;
+        prevPhase1 = vco1.phase();
+        const float s = vco1.jacks.pulse;
         vco2.process(c2, p2, 0.0f, s, true, fo);
         if (s >= 5.0f && prev < 5.0f)
         {
             ++syncs;
             const float f = (s - 5.0f) / (s - prev);
-            ASSERT_NEAR(vco2.phase, f * vco2.dt, 1e-6) << "sample " << i;
+            ASSERT_NEAR(vco2.phase(), f * vco2.dt(), 1e-6) << "sample " << i;
             // The jump is smoothed by its own height: the jack sits between the cut and the restart.
-            ASSERT_GT(vco2.syncAmp, 0.0f);
-            ASSERT_LE(vco2.saw, 10.0f * vco2.syncAmp + 1e-3f);
+            ASSERT_GT(vco2.bank.syncAmp[0], 0.0f);
+            ASSERT_LE(vco2.jacks.saw, 10.0f * vco2.bank.syncAmp[0] + 1e-3f);
         }
         prev = s;
     }
@@ -481,8 +502,8 @@ TEST_F(VcoSync, StrongSyncWhileThePulseIsHighLeavesItHigh)
     Panel panel = panelDefaults();
     panel[pi700::vco2_pw] = 1.0f; // high for 0.9 of the cycle
     const Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
-    Vco700 slave;
-    slave.phase = 0.0;
+    OneVco slave;
+    slave.bank.setPhase(0, 0.0);
     int syncs = 0;
     float lowest = 10.0f;
     for (int i = 0; i < 48000; ++i)
@@ -491,7 +512,7 @@ TEST_F(VcoSync, StrongSyncWhileThePulseIsHighLeavesItHigh)
         syncs += (i % 157) == 0 ? 1 : 0;
         slave.process(c, voltsFor(100.0), 0.0f, s, true, fo);
         if (i > 200)
-            lowest = std::min(lowest, slave.pulse);
+            lowest = std::min(lowest, slave.jacks.pulse);
     }
     EXPECT_GT(syncs, 300);
     EXPECT_NEAR(lowest, 10.0f, 1e-3f);
@@ -509,11 +530,11 @@ TEST_F(VcoSync, StrongSyncRestartsAtTheFractionAfterTheCrossing)
     const Vco700::Controls c = controls(true);
     for (const EdgeCase& e : cases)
     {
-        Vco700 osc;
-        osc.phase = 0.3;
+        OneVco osc;
+        osc.bank.setPhase(0, 0.3);
         osc.process(c, voltsFor(1000.0), 0.0f, e.before, true, fo);
         osc.process(c, voltsFor(1000.0), 0.0f, e.after, true, fo);
-        EXPECT_NEAR(osc.phase, e.fraction * osc.dt, 1e-6) << e.before << " -> " << e.after;
+        EXPECT_NEAR(osc.phase(), e.fraction * osc.dt(), 1e-6) << e.before << " -> " << e.after;
     }
 }
 
@@ -527,20 +548,22 @@ TEST_F(VcoSync, NoRestartWithoutARisingCrossingOrWithoutACable)
     const Vco700::Controls c = controls(true);
     for (const auto& e : cases)
     {
-        Vco700 osc, free;
-        osc.phase = free.phase = 0.3;
-        osc.prevSync = e.before;
+        OneVco osc, free;
+        osc.bank.setPhase(0, 0.3);
+        free.bank.setPhase(0, 0.3);
+        osc.bank.prevSync[0] = e.before;
         osc.process(c, voltsFor(1000.0), 0.0f, e.after, e.patched, fo);
         free.process(c, voltsFor(1000.0), 0.0f, 0.0f, false, fo);
-        EXPECT_DOUBLE_EQ(osc.phase, free.phase) << e.before << " -> " << e.after << " patched " << e.patched;
+        EXPECT_DOUBLE_EQ(osc.phase(), free.phase()) << e.before << " -> " << e.after << " patched " << e.patched;
     }
 }
 
 TEST_F(VcoSync, WeakSyncPushesThePhaseAheadByAFixedFraction)
 {
     const Vco700::Controls c = controls(false);
-    Vco700 synced, free;
-    synced.phase = free.phase = 0.25;
+    OneVco synced, free;
+    synced.bank.setPhase(0, 0.25);
+    free.bank.setPhase(0, 0.25);
     const float pitch = voltsFor(310.0);
     int edges = 0;
     for (int i = 0; i < 4800; ++i)
@@ -550,7 +573,7 @@ TEST_F(VcoSync, WeakSyncPushesThePhaseAheadByAFixedFraction)
         free.process(c, pitch, 0.0f, 0.0f, false, fo);
         if (i % 100 == 0)
             ++edges;
-        double lead = synced.phase - free.phase - 0.14 * edges;
+        double lead = synced.phase() - free.phase() - 0.14 * edges;
         lead -= std::round(lead);
         ASSERT_NEAR(lead, 0.0, 2e-4) << "after " << edges << " edges";
     }
@@ -567,15 +590,15 @@ TEST_F(VcoSync, WeakSyncAddsLittleAliasingToTheLockedWaveforms)
     struct Wave
     {
         const char* name;
-        float Vco700::*jack;
+        Jack jack;
         double allowanceDb; // extra aliased power allowed from the pushes
     };
     // Unsmoothed pushes add about 4 dB to the sawtooth's aliasing and 27 dB to the triangle's.
-    const Wave waves[] = {{"sawtooth", &Vco700::saw, 2.5}, {"triangle", &Vco700::tri, 14.0}};
+    const Wave waves[] = {{"sawtooth", &Waves::saw, 2.5}, {"triangle", &Waves::tri, 14.0}};
     for (const Wave& wv : waves)
     {
         const Vco700::Controls c = controls(false);
-        Vco700 synced, free;
+        OneVco synced, free;
         std::vector<float> locked(skip + n), alone(skip + n);
         for (std::size_t i = 0; i < skip + n; ++i)
         {
@@ -583,15 +606,149 @@ TEST_F(VcoSync, WeakSyncAddsLittleAliasingToTheLockedWaveforms)
             const float s = static_cast<float>(5.0 + 5.0 * std::sin(2.0 * 3.14159265358979 * master * t));
             synced.process(c, voltsFor(slave), 0.0f, s, true, fo);
             free.process(c, voltsFor(slave), 0.0f, 0.0f, false, fo);
-            locked[i] = synced.*wv.jack;
-            alone[i] = free.*wv.jack;
+            locked[i] = synced.jacks.*wv.jack;
+            alone[i] = free.jacks.*wv.jack;
         }
         const double lockedDb = inharmonicDb(locked, skip, n, master, fo);
-        const double aloneDb = inharmonicDb(alone, skip, n, static_cast<double>(free.dt) * fo, fo);
+        const double aloneDb = inharmonicDb(alone, skip, n, static_cast<double>(free.dt()) * fo, fo);
         std::printf("  %-8s weak-synced %.1f dB, free %.1f dB\n", wv.name, lockedDb, aloneDb);
         EXPECT_LT(lockedDb, aloneDb + wv.allowanceDb) << wv.name;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The fixed-point phase and voices side by side in SIMD lanes.
+
+TEST(VcoPhase, IncrementsAddUpExactlyDownToTheSlowestPitch)
+{
+    // After n samples the phase has moved n x d: no increment is rounded, so the pitch holds to far
+    // better than 0.1 cent even at the floor of 1e-7 of a cycle per sample.
+    const float increments[] = {1e-7f, 2.3e-6f, 1.7e-4f, 0.013f, 0.3183f, 0.45f};
+    const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+    const int n = 100000;
+    for (float d : increments)
+    {
+        Vco700 bank;
+        bank.setPhase(2, 0.0);
+        long wraps = 0;
+        double last = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            bank.advance(2, true, c, d, 0.0f, 0.0f, false, Vco700::wave(Vco700::kSawtooth));
+            wraps += bank.phase(2) < last ? 1 : 0;
+            last = bank.phase(2);
+        }
+        const double moved = static_cast<double>(wraps) + last;
+        const double expected = static_cast<double>(d) * n;
+        EXPECT_NEAR(cents(moved, expected), 0.0, 1e-6) << "increment " << d;
+    }
+}
+
+struct LaneCase
+{
+    const char* name;
+    int v0;           // first voice of the four lanes
+    int wave;         // the selected waveform
+    unsigned waves;   // the waveforms computed
+    float pitch[4];   // volts, per lane (a slow vibrato is added)
+    float pwm[4];     // PWM input, volts, per lane
+    unsigned asleep;  // lanes that never run, bit per lane
+    int sync;         // 0 no cable, 1 strong, 2 weak; the master is a square at a lane's own rate
+};
+
+const LaneCase kLaneCases[] = {
+    {"all_waves_lo_to_ceiling", 0, Vco700::kSawtooth, Vco700::kAllWaves, {-6.0f, 0.0f, 3.3f, 11.5f},
+     {0.0f, 2.0f, -3.0f, 9.0f}, 0u, 0},
+    {"pulse_only_two_asleep", 4, Vco700::kPulse, Vco700::wave(Vco700::kPulse), {1.0f, 2.5f, 4.0f, 6.1f},
+     {-1.0f, 0.5f, 3.0f, -7.0f}, 0x5u, 0},
+    {"sine_and_triangle", 2, Vco700::kSine, Vco700::wave(Vco700::kSine) | Vco700::wave(Vco700::kTriangle),
+     {2.0f, 2.01f, 7.0f, -2.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0x8u, 0},
+    {"triangle_alone", 4, Vco700::kTriangle, Vco700::wave(Vco700::kTriangle), {5.0f, 0.5f, 8.2f, 3.0f},
+     {1.0f, 1.0f, 1.0f, 1.0f}, 0u, 0},
+    {"strong_sync_one_voice_at_a_time", 0, Vco700::kSawtooth, Vco700::kAllWaves, {3.0f, 4.2f, 2.5f, 6.0f},
+     {0.0f, 1.0f, -2.0f, 4.0f}, 0x2u, 1},
+    {"weak_sync_one_voice_at_a_time", 4, Vco700::kPulse, Vco700::kAllWaves, {3.0f, 4.2f, 2.5f, 6.0f},
+     {0.0f, 1.0f, -2.0f, 4.0f}, 0u, 2},
+};
+
+void PrintTo(const LaneCase& lc, std::ostream* os) { *os << lc.name; }
+
+class VcoLanes : public ::testing::TestWithParam<LaneCase>
+{
+};
+
+// Four voices run in lanes and the same four run one by one with T = float, from the same inputs:
+// the same operations run, so every computed waveform and every state word must be identical
+// (tolerance 0), at the jacks too. Lanes that sleep, for good or for a while, keep their state and
+// their jacks to the bit, and the voices outside the four are never touched.
+TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
+{
+    using lanes700::Batch;
+    const LaneCase& lc = GetParam();
+    Panel panel = panelDefaults();
+    panel[pi700::vco2_wave] = static_cast<float>(lc.wave);
+    panel[pi700::vco2_syncmode] = lc.sync == 2 ? 1.0f : 0.0f;
+    panel[pi700::vco2_pw] = 0.3f;
+    Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    c.pwmAmount = 0.1f; // let the PWM input reach this slot too
+    Vco700 lanes, reference;
+    lanes.prepare(1);
+    reference.prepare(1);
+    double start[4];
+    for (int i = 0; i < 4; ++i)
+        start[i] = lanes.phase(lc.v0 + i);
+
+    using InLanes = VcoWaves700<Batch>;
+    const Jack jacks[4] = {&Waves::sine, &Waves::tri, &Waves::saw, &Waves::pulse};
+    Batch InLanes::*const laneJacks[4] = {&InLanes::sine, &InLanes::tri, &InLanes::saw, &InLanes::pulse};
+    const float fo = 96000.0f;
+    const int n = 6000;
+    float jacksInLanes[4][Vco700::kVoices], jacksOneByOne[4][Vco700::kVoices]; // as the engine's jack rows
+    for (int w = 0; w < 4; ++w)
+        for (int v = 0; v < Vco700::kVoices; ++v)
+            jacksInLanes[w][v] = jacksOneByOne[w][v] = static_cast<float>(10 * w + v);
+    for (int s = 0; s < n; ++s)
+    {
+        alignas(16) float d[4], pwm[4], sync[4], live[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float vibrato = 0.3f * std::sin(0.001f * static_cast<float>(s) * static_cast<float>(i + 1));
+            d[i] = Vco700::increment(lc.pitch[i] + vibrato, fo);
+            pwm[i] = lc.pwm[i] * std::cos(0.0007f * static_cast<float>(s));
+            sync[i] = (s % (37 + 11 * i)) < 15 ? 10.0f : 0.0f;
+            // Each lane also naps for a stretch of its own.
+            const bool napping = s / 1000 == i + 1;
+            live[i] = (lc.asleep >> i) & 1u || napping ? 0.0f : 1.0f;
+        }
+        const lanes700::Mask mask = lanes700::loadFlag<Batch>(live);
+        const auto got = lanes.advance(lc.v0, mask, c, Batch::load_aligned(d), Batch::load_aligned(pwm),
+                                       Batch::load_aligned(sync), lc.sync != 0, lc.waves);
+        got.putJacks(jacksInLanes, lc.v0, mask, lc.waves);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (live[i] == 0.0f)
+                continue;
+            const Waves want =
+                reference.advance(lc.v0 + i, true, c, d[i], pwm[i], sync[i], lc.sync != 0, lc.waves);
+            want.putJacks(jacksOneByOne, lc.v0 + i, true, lc.waves);
+            for (int w = 0; w < 4; ++w)
+                if (lc.waves & Vco700::wave(w))
+                    ASSERT_EQ(lanes700::lane(got.*laneJacks[w], i), want.*jacks[w])
+                        << "waveform " << w << ", lane " << i << ", sample " << s;
+            ASSERT_EQ(lanes700::lane(got.selected, i), want.selected) << "lane " << i << ", sample " << s;
+        }
+        ASSERT_EQ(std::memcmp(&lanes, &reference, sizeof lanes), 0) << "state differs after sample " << s;
+        ASSERT_EQ(std::memcmp(jacksInLanes, jacksOneByOne, sizeof jacksInLanes), 0) << "jacks differ after sample " << s;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!((lc.asleep >> i) & 1u))
+            EXPECT_NE(lanes.phase(lc.v0 + i), start[i]) << "lane " << i << " ran";
+        else
+            EXPECT_EQ(lanes.phase(lc.v0 + i), start[i]) << "lane " << i << " slept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VcoLanes, ::testing::ValuesIn(kLaneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Start phases and drift.
@@ -599,15 +756,17 @@ TEST_F(VcoSync, WeakSyncAddsLittleAliasingToTheLockedWaveforms)
 TEST(VcoStart, VoicesAndOscillatorsStartApart)
 {
     std::vector<double> phases;
-    for (int v = 0; v < 8; ++v)
-        for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k)
+    {
+        Vco700 slot;
+        slot.prepare(k);
+        for (int v = 0; v < Vco700::kVoices; ++v)
         {
-            Vco700 osc;
-            osc.prepare(v, k);
-            ASSERT_GE(osc.phase, 0.0);
-            ASSERT_LT(osc.phase, 1.0);
-            phases.push_back(osc.phase);
+            ASSERT_GE(slot.phase(v), 0.0);
+            ASSERT_LT(slot.phase(v), 1.0);
+            phases.push_back(slot.phase(v));
         }
+    }
     std::sort(phases.begin(), phases.end());
     for (std::size_t i = 1; i < phases.size(); ++i)
         EXPECT_GT(phases[i] - phases[i - 1], 1e-3);
