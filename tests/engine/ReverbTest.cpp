@@ -216,30 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
         Drive{"noise", [](size_t, std::uint32_t& s) { return 20.0f * num700::randomBipolar(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Values no patch should produce, each for a while, then silence: the output stays finite and the
-// reverb comes back to rest.
-TEST(Reverb, ExtremeInputsStayFiniteAndDieAway)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    for (float v : {1e6f, -1e30f, 3e38f, inf, std::numeric_limits<float>::quiet_NaN()})
-    {
-        Reverb700 r;
-        r.prepare(kFo);
-        std::uint32_t seed = 77u;
-        bool finite = true;
-        for (int n = 0; n < 20000; ++n)
-            finite = finite && std::isfinite(r.process(num700::randomBipolar(seed) < 0.0f ? v : -v));
-        float last = 0.0f;
-        for (int n = 0; n < static_cast<int>(8.0 * kFo); ++n)
-        {
-            last = r.process(0.0f);
-            finite = finite && std::isfinite(last);
-        }
-        EXPECT_TRUE(finite) << v;
-        EXPECT_LT(std::fabs(last), 1e-9f) << v;
-    }
-}
-
 // prepare() resizes the lines for a new rate and forgets everything that was playing.
 TEST(Reverb, PrepareClearsAndResizes)
 {

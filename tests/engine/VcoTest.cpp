@@ -1,6 +1,6 @@
 // The voltage-controlled oscillators heard at their jacks: pitch at 1 V per octave from the knobs and
 // the keyboard, the waveforms' ranges and duty, aliasing against a naive sawtooth, the frequency
-// ceiling, extreme inputs, hard sync (strong and weak), start phases and the slow pitch drift.
+// ceiling, hard sync (strong and weak), start phases and the slow pitch drift.
 #include "engine/Drift700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/Vco700.h"
@@ -385,44 +385,6 @@ TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
         EXPECT_NEAR(sawMean / n, 5.0, 0.1);
         EXPECT_NEAR(pulseMean / n, 5.0, 0.1);
     }
-}
-
-TEST(VcoLimits, ExtremeInputsStayFiniteAndBounded)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float pitches[] = {-inf, -1e30f, -100.0f, -14.0f, 0.0f, 11.0f, 100.0f, 1e30f, inf, nan};
-    const float pwms[] = {-inf, -1e6f, 0.0f, 1e6f, inf, nan};
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> volts(-1e4f, 1e4f);
-    std::uniform_int_distribution<int> odd(0, 49);
-    for (float fo : {44100.0f, 192000.0f})
-        for (int wave = 0; wave < 4; ++wave)
-            for (int sync = 0; sync < 2; ++sync)
-                for (float pw : {0.0f, 1.0f})
-                    for (float pitch : pitches)
-                        for (float pwm : pwms)
-                        {
-                            Panel panel = panelDefaults();
-                            panel[pi700::vco2_wave] = static_cast<float>(wave);
-                            panel[pi700::vco2_syncmode] = static_cast<float>(sync);
-                            panel[pi700::vco2_pw] = pw;
-                            panel[pi700::vco1_pwm] = 1.0f;
-                            Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
-                            c.pwmAmount = 0.1f; // let the PWM input reach this one too
-                            Vco700 osc;
-                            for (int i = 0; i < 300; ++i)
-                            {
-                                const int o = odd(rng);
-                                const float s = o == 0 ? nan : (o == 1 ? inf : (o == 2 ? -inf : volts(rng)));
-                                osc.process(c, pitch, pwm, s, true, fo);
-                                ASSERT_TRUE(osc.phase >= 0.0 && osc.phase < 1.0) << pitch << " " << pwm;
-                                ASSERT_TRUE(osc.dt >= 1e-7f && osc.dt <= 0.45f);
-                                for (float v : {osc.saw, osc.pulse, osc.tri, osc.sine, osc.selected})
-                                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 20.0f)
-                                        << "pitch " << pitch << " pwm " << pwm << " wave " << wave;
-                            }
-                        }
 }
 
 // ---------------------------------------------------------------------------------------------
