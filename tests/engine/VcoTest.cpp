@@ -5,7 +5,7 @@
 #include "engine/ParamIndex700.h"
 #include "engine/Vco700.h"
 
-#include "SourcesDft.h"
+#include "Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -242,14 +242,14 @@ TEST(VcoWaveforms, SineIsCloseToAPureTone)
     Vco700 osc;
     const auto x = render(osc, Vco700::fromPanel(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
                           &Vco700::sine);
-    const auto p = srcdft::powerSpectrum(x, 4096, 8192);
+    const auto p = measure::powerSpectrum(x, 4096, 8192);
     const std::size_t k1 = static_cast<std::size_t>(std::lround(f0 * 8192 / fo));
     double h1 = 0.0, h3 = 0.0;
     for (std::size_t k = k1 - 4; k <= k1 + 4; ++k)
         h1 += p[k];
     for (std::size_t k = 3 * k1 - 4; k <= 3 * k1 + 4; ++k)
         h3 += p[k];
-    const double third = srcdft::dB(h3 / h1);
+    const double third = measure::powerDb(h3 / h1);
     std::printf("  sine third harmonic %.1f dB\n", third);
     EXPECT_LT(third, -30.0);
 }
@@ -295,7 +295,7 @@ TEST(VcoWaveforms, PulseWidthAndPwmSetTheDuty)
 // Fraction of a signal's power that lies away from the harmonics of f0 (and DC), in dB.
 double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t n, double f0, double fs)
 {
-    const auto p = srcdft::powerSpectrum(x, offset, n);
+    const auto p = measure::powerSpectrum(x, offset, n);
     std::vector<bool> harmonic(p.size(), false);
     const int guard = 8; // the window's main lobe, with room to spare
     for (int k = 0; k <= guard; ++k)
@@ -313,7 +313,7 @@ double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t
         total += p[k];
         off += harmonic[k] ? 0.0 : p[k];
     }
-    return srcdft::dB(off / total);
+    return measure::powerDb(off / total);
 }
 
 struct AliasCase
