@@ -161,7 +161,7 @@ void Engine700::filtersTick(int v, bool tick, float keyCv, const float* env, flo
             out[f] = voice.svf1.processWarped(sum, g, params[pi700::vcf1_res], settings.vcf1Mode);
         else
             out[f] = voice.svf2.processWarped(sum, g, params[pi700::vcf2_res],
-                                              static_cast<int>(params[pi700::vcf2_mode] + 0.5f));
+                                              num700::switchPosition(params[pi700::vcf2_mode], 2));
         jv[kOut[f]][v] = out[f];
         if (v == 0)
         {
