@@ -4,12 +4,12 @@
 
 #include "editor/BarFonts700.h"
 #include "editor/LearnAccess700.h"
+#include "engine/ParamIndex700.h"
 #include "panel/Assets700.h"
 #include "state/KalvexProcessor.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace
@@ -50,10 +50,7 @@ const ItemRow kItems[] = {
 int settingIndex(const char* id)
 {
     const auto& settings = extParams700();
-    for (size_t k = 0; k < settings.size(); ++k)
-        if (std::strcmp(settings[k].id, id) == 0)
-            return static_cast<int>(k);
-    return -1;
+    return pi700::indexOfId(settings.data(), static_cast<int>(settings.size()), id);
 }
 
 juce::StringArray labelsOf(const ExtParam700& s)

@@ -101,8 +101,8 @@ struct Adsr700 : AdsrState700<float>
         void set(float attack, float decay, float sustainKnob, float release, float modeSwitch,
                  float timeSwitch, float fo)
         {
-            mode = static_cast<int>(num700::clampf(std::round(modeSwitch), 0.0f, 2.0f));
-            const float scale = std::round(timeSwitch) == 1.0f ? 0.1f : 1.0f;
+            mode = num700::switchPosition(modeSwitch, 2);
+            const float scale = num700::switchPosition(timeSwitch, 1) == 1 ? 0.1f : 1.0f;
             // 2 ms .. 10 s (x1) or 0.2 ms .. 1 s (x1/10) for each knob.
             auto seconds = [scale](float knob) { return 0.002f * num700::exp2(knob * num700::kLog2_5000) * scale; };
             attackCoef = num700::onePoleCoef(seconds(attack) * fo / 1.466f); // ln(13/3)

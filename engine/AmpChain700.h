@@ -24,7 +24,7 @@ struct AmpChain700
         void set(float rangeSwitch, float gainKnob, float lagSeconds, float fo)
         {
             static constexpr float kRange[3] = {1000.0f, 100.0f, 10.0f};
-            ampGain = kRange[static_cast<int>(num700::clampf(std::round(rangeSwitch), 0.0f, 2.0f))] * gainKnob;
+            ampGain = kRange[num700::switchPosition(rangeSwitch, 2)] * gainKnob;
             followAttack = num700::onePoleCoef(0.004f * fo);
             followRelease = num700::onePoleCoef(0.06f * fo);
             lagCoef = num700::onePoleCoef(lagSeconds * fo / 2.3f); // lag time = 90 % of a step

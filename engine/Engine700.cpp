@@ -109,7 +109,7 @@ void Engine700::updateControls()
     filterControls[0].ladder = settings.vcf1Model == 0;
     filterControls[0].mode = settings.vcf1Mode;
     filterControls[1].resonance = p[vcf2_res];
-    filterControls[1].mode = static_cast<int>(p[vcf2_mode] + 0.5f);
+    filterControls[1].mode = num700::switchPosition(p[vcf2_mode], 2);
 
     adsrControls[0].set(p[adsr1_a], p[adsr1_d], p[adsr1_s], p[adsr1_r], p[adsr1_mode], p[adsr1_time], fo);
     adsrControls[1].set(p[adsr2_a], p[adsr2_d], p[adsr2_s], p[adsr2_r], p[adsr2_mode], p[adsr2_time], fo);

@@ -1,6 +1,5 @@
 #include "engine/Jacks700.h"
-
-#include <cstring>
+#include "engine/ParamIndex700.h"
 
 namespace jk700
 {
@@ -145,13 +144,5 @@ const Jack700 jacks[kNumJacks] = {
     {"kb_at", 1, -1, false, 149.0f, 1042.5f},
 };
 
-int find(const char* id)
-{
-    if (id == nullptr)
-        return -1;
-    for (int j = 0; j < kNumJacks; ++j)
-        if (std::strcmp(jacks[j].id, id) == 0)
-            return j;
-    return -1;
-}
+int find(const char* id) { return pi700::indexOfId(jacks, kNumJacks, id); }
 } // namespace jk700

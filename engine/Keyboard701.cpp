@@ -157,9 +157,9 @@ void Keyboard701::updateControls(const float* params, float midiBend)
     static constexpr float kBendRange[4] = {5.0f, 1.0f, 0.1f, 0.0f};
     pitchOffset = 12.0f * (params[pi700::kb_pitch] - 0.5f);
     bender = num700::clampf((params[pi700::kb_bender] - 0.5f) * 2.0f + midiBend, -1.0f, 1.0f);
-    const int range = static_cast<int>(num700::clampf(params[pi700::kb_bendrange], 0.0f, 3.0f) + 0.5f);
+    const int range = num700::switchPosition(params[pi700::kb_bendrange], 3);
     bendVolts = bender * kBendRange[range];
-    portamentoOn = params[pi700::kb_portaon] > 0.5f;
+    portamentoOn = num700::switchPosition(params[pi700::kb_portaon], 1) == 1;
     portamentoTime = 0.05f * num700::exp2(num700::kLog2_100 * params[pi700::kb_porta]);
 }
 

@@ -19,8 +19,8 @@ public:
     void set(float freqKnob, float waveSwitch, float keyTrigSwitch, float fo)
     {
         increment = 0.03f * num700::exp2(freqKnob * num700::kLog2_1000) / fo;
-        wave = static_cast<int>(num700::clampf(std::round(waveSwitch), 0.0f, 3.0f));
-        keyTrigOn = std::round(keyTrigSwitch) == 0.0f;
+        wave = num700::switchPosition(waveSwitch, 3);
+        keyTrigOn = num700::switchPosition(keyTrigSwitch, 1) == 0;
     }
 
     // LFO2, per render call: the pulse is high for 10 % .. 90 % of the cycle. LFO1's square keeps

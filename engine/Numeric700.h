@@ -123,6 +123,17 @@ inline float lampFade(float rate) { return exp(-1.0f / (kLampSeconds * rate)); }
 
 inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+// A switch's position 0..top from its panel value: the nearest position (halves go up), values
+// past either end at that end, and a value that is not a number at position 0.
+inline int switchPosition(float value, int top)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= static_cast<float>(top))
+        return top;
+    return static_cast<int>(std::round(value));
+}
+
 // The integrator gain of a trapezoidal filter stage: tan(pi f / rate) with f limited to
 // 1 Hz .. 0.45 rate.
 inline float prewarp(float hz, float rate)

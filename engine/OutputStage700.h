@@ -26,7 +26,7 @@ public:
     {
         const float m = params[pi700::monitor] / 0.7f;
         monitorGain = m * m * m; // 1 at the default 0.7, 2.9 at full
-        powerOn = params[pi700::power] < 0.5f;
+        powerOn = num700::switchPosition(params[pi700::power], 1) == 0;
         gain = 0.11f * monitorGain * outputGain;
     }
 

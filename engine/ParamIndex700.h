@@ -1,8 +1,23 @@
 // Positions of the panel controls in the parameter array the engine is given each call.
 #pragma once
 
+#include <cstring>
+
 namespace pi700
 {
+// The position of the entry whose id is exactly `id` (case-sensitive) in a table of `count`
+// entries with an `id` member: the panel controls, the jacks, the settings. -1 when there is none.
+template <class Entry>
+int indexOfId(const Entry* table, int count, const char* id)
+{
+    if (id == nullptr)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(table[i].id, id) == 0)
+            return i;
+    return -1;
+}
+
 enum Index : int
 {
 #define KALVEX_PANEL_PARAM(id, name, steps, def, choices) id,

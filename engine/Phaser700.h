@@ -38,7 +38,7 @@ public:
         level2 = params[pi700::ps_lvl2];
         resonance = params[pi700::ps_res];
         intensity = params[pi700::ps_int];
-        autoSweep = params[pi700::ps_auto] < 0.5f;
+        autoSweep = num700::switchPosition(params[pi700::ps_auto], 1) == 0;
         speedHz = 0.03f * num700::exp2(params[pi700::ps_speed] * num700::kLog2_333); // 0.03..10 Hz
         phaseInc = static_cast<double>(speedHz) / fo;
         invFo = static_cast<float>(1.0 / fo);

@@ -23,19 +23,13 @@ struct RingMod700
         static Controls fromPanel(const float* params)
         {
             Controls c;
-            c.x = position(params[pi700::rm_x]);
-            c.y = position(params[pi700::rm_y]);
+            c.x = num700::switchPosition(params[pi700::rm_x], 3);
+            c.y = num700::switchPosition(params[pi700::rm_y], 3);
             return c;
         }
     };
 
     float out = 0.0f; // volts, this sample
-
-    static int position(float p)
-    {
-        const int i = static_cast<int>(p + 0.5f);
-        return i < 0 ? 0 : (i > 3 ? 3 : i);
-    }
 
     static float selectX(int source, float vco1, float vco2, float vco3, float xInput)
     {

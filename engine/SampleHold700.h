@@ -18,9 +18,9 @@ public:
     // 2 Ext; fo in Hz.
     void set(float clockSwitch, float rateKnob, float modeSwitch, float fo)
     {
-        internal = std::round(clockSwitch) == 1.0f;
+        internal = num700::switchPosition(clockSwitch, 1) == 1;
         increment = 0.3f * num700::exp2(rateKnob * num700::kLog2_100) / fo;
-        source = static_cast<int>(num700::clampf(std::round(modeSwitch), 0.0f, 2.0f));
+        source = num700::switchPosition(modeSwitch, 2);
         slewCoef = num700::onePoleCoef(0.0003f * fo);
     }
 

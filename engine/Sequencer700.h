@@ -80,19 +80,19 @@ public:
             stepA[k] = p[0];
             stepB[k] = p[1];
             stepC[k] = p[2];
-            lengthFactor[k] = kDiv[position(p[3], 5)] * (p[4] + 1.0f);
-            hold[k] = params[pi700::step1_hold + k] > 0.5f;
+            lengthFactor[k] = kDiv[num700::switchPosition(p[3], 5)] * (p[4] + 1.0f);
+            hold[k] = num700::switchPosition(params[pi700::step1_hold + k], 1) == 1;
         }
-        rangeA = kRange[position(params[pi700::par_range_a], 2)];
-        rangeB = kRange[position(params[pi700::par_range_b], 2)];
-        rangeC = kRange[position(params[pi700::par_range_c], 2)];
+        rangeA = kRange[num700::switchPosition(params[pi700::par_range_a], 2)];
+        rangeB = kRange[num700::switchPosition(params[pi700::par_range_b], 2)];
+        rangeC = kRange[num700::switchPosition(params[pi700::par_range_c], 2)];
         // 2 to 20 steps a minute on the knob, ten times that at x10.
         clockRate = 2.0f * num700::exp2(params[pi700::clk_rate] * num700::kLog2_10)
-                  * (position(params[pi700::clk_range], 1) == 0 ? 10.0f : 1.0f);
+                  * (num700::switchPosition(params[pi700::clk_range], 1) == 0 ? 10.0f : 1.0f);
         pulseWidth = 0.8f * params[pi700::clk_pw] + 0.1f;
-        mode = position(params[pi700::ser_mode], 3);
-        repeat = position(params[pi700::ser_repeat], 1) == 1;
-        numSteps = position(params[pi700::ser_steps], kSteps - 1) + 1;
+        mode = num700::switchPosition(params[pi700::ser_mode], 3);
+        repeat = num700::switchPosition(params[pi700::ser_repeat], 1) == 1;
+        numSteps = num700::switchPosition(params[pi700::ser_steps], kSteps - 1) + 1;
         if (currentStep >= numSteps)
             currentStep = 0;
     }
@@ -230,15 +230,6 @@ private:
     static bool rises(float previous, float present, float threshold)
     {
         return previous < threshold && present >= threshold;
-    }
-
-    // A switch position from its plain value, clamped to 0..top.
-    static int position(float value, int top)
-    {
-        if (!(value > 0.0f))
-            return 0;
-        const long p = std::lround(value);
-        return p > top ? top : static_cast<int>(p);
     }
 
     void reset()

@@ -25,13 +25,11 @@ struct StdOsc700
     {
         const float knob = params[pi700::std_level];
         level = knob < 0.02f ? 0.0f : 5.0f * knob;
-        int pos = static_cast<int>(params[pi700::std_freq] + 0.5f);
-        pos = pos < 0 ? 0 : (pos > kSinePosition ? kSinePosition : pos);
+        const int pos = num700::switchPosition(params[pi700::std_freq], kSinePosition);
         sine = pos == kSinePosition;
         const float frequency = sine ? 1000.0f : 110.0f * static_cast<float>(1 << pos);
         increment = frequency / fo;
-        const int d = static_cast<int>(params[pi700::std_dest] + 0.5f);
-        dest = d < kLeft ? kLeft : (d > kRight ? kRight : d);
+        dest = num700::switchPosition(params[pi700::std_dest], kRight);
     }
 
     // Per oversampled sample: adds the tone to the stereo sums.

@@ -25,8 +25,8 @@ public:
         envAmount = mod1;
         cvAmount = mod2;
         gainOffset = 10.0f * gainKnob;
-        expLaw = std::round(expSwitch) == 1.0f;
-        useAdsr2 = std::round(adsrSwitch) == 1.0f;
+        expLaw = num700::switchPosition(expSwitch, 1) == 1;
+        useAdsr2 = num700::switchPosition(adsrSwitch, 1) == 1;
     }
 
     // Per voice and oversampled sample, in this order: signal, control, process.

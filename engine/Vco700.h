@@ -65,13 +65,7 @@ struct Vco700
     static float pulseWidth(float knob) { return 0.8f * knob + 0.1f; }
 
     // Attenuator switch: position 0 is "1/10", position 1 is "1".
-    static float attenuator(float position) { return position < 0.5f ? 0.1f : 1.0f; }
-
-    static int position(float p, int count)
-    {
-        const int i = static_cast<int>(p + 0.5f);
-        return i < 0 ? 0 : (i > count - 1 ? count - 1 : i);
-    }
+    static float attenuator(float position) { return num700::switchPosition(position, 1) == 0 ? 0.1f : 1.0f; }
 
     // Per call: the controls of oscillator osc (0 VCO1, 1 VCO2, 2 VCO3) from the panel values.
     static Controls fromPanel(const float* params, int osc)
@@ -92,11 +86,11 @@ struct Vco700
         const Ids& id = ids[osc < 0 ? 0 : (osc > 2 ? 2 : osc)];
 
         Controls c;
-        c.basePitch = basePitch(position(params[id.range], 6), params[id.pitch], params[id.fine]);
+        c.basePitch = basePitch(num700::switchPosition(params[id.range], 5), params[id.pitch], params[id.fine]);
         c.pulseWidth = pulseWidth(params[id.pw]);
-        c.wave = position(params[id.wave], 4);
-        c.keyGain = position(params[id.keycv], 2) == 0 ? 1.0f : 0.0f;
-        c.strongSync = id.sync < 0 || position(params[id.sync], 2) == 0;
+        c.wave = num700::switchPosition(params[id.wave], 3);
+        c.keyGain = num700::switchPosition(params[id.keycv], 1) == 0 ? 1.0f : 0.0f;
+        c.strongSync = id.sync < 0 || num700::switchPosition(params[id.sync], 1) == 0;
         c.pwmAmount = osc == 0 ? 0.1f * params[vco1_pwm] : 0.0f;
         for (int m = 0; m < 3; ++m)
             c.amount[m] = id.mod[m] < 0 ? 0.0f : params[id.mod[m]] * attenuator(params[id.att[m]]);

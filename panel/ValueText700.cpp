@@ -1,5 +1,7 @@
 #include "panel/ValueText700.h"
 
+#include "engine/Numeric700.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -65,7 +67,7 @@ double clockRangeFactor(const PanelValues700* values)
     float position = panelParam700(range).def;
     if (values != nullptr && (*values)[size_t(range)] != nullptr)
         position = (*values)[size_t(range)]->load(std::memory_order_relaxed);
-    return nearest(position) == 0 ? 10.0 : 1.0;
+    return num700::switchPosition(position, 1) == 0 ? 10.0 : 1.0;
 }
 } // namespace
 
@@ -86,7 +88,7 @@ juce::String formatPanel700(int index, float value, const PanelValues700* values
 
     const auto labels = panelChoices700(index);
     if (!labels.isEmpty())
-        return labels[static_cast<int>(juce::jlimit(0L, long(labels.size() - 1), nearest(v)))];
+        return labels[num700::switchPosition(static_cast<float>(v), labels.size() - 1)];
 
     if (id.endsWith("_cutoff"))
         return hertz(20.0 * std::pow(1500.0, v));

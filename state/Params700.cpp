@@ -1,9 +1,8 @@
 #include "state/Params700.h"
 #include "state/TextToValue700.h"
 
+#include "engine/ParamIndex700.h"
 #include "panel/ValueText700.h"
-
-#include <cstring>
 
 namespace
 {
@@ -37,15 +36,7 @@ const std::vector<ExtParam700>& extParams700()
     return settings;
 }
 
-int findPanelParam700(const char* id)
-{
-    if (id == nullptr)
-        return -1;
-    for (int i = 0; i < kNumPanelParams700; ++i)
-        if (std::strcmp(kPanel[i].id, id) == 0)
-            return i;
-    return -1;
-}
+int findPanelParam700(const char* id) { return pi700::indexOfId(kPanel, kNumPanelParams700, id); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout(const PanelValues700* panelValues)
 {

@@ -25,21 +25,9 @@ Preset700::Preset700()
 
 namespace
 {
-int findJack(const juce::String& id)
-{
-    for (int j = 0; j < jk700::kNumJacks; ++j)
-        if (id == jk700::jacks[j].id) // exact and case-sensitive
-            return j;
-    return -1;
-}
-
-int findPanel(const juce::String& id)
-{
-    for (int i = 0; i < kNumPanelParams700; ++i)
-        if (id == panelParam700(i).id)
-            return i;
-    return -1;
-}
+// Ids in a preset are exact and case-sensitive.
+int findJack(const juce::String& id) { return jk700::find(id.toRawUTF8()); }
+int findPanel(const juce::String& id) { return findPanelParam700(id.toRawUTF8()); }
 } // namespace
 
 juce::String presetText700(const juce::var& document, const juce::Identifier& member, const juce::String& fallback)

@@ -4,7 +4,7 @@
 // what the console measured through a plug-in host before its engine was made faster; speed work
 // must not make any of them worse by more than a decibel.
 #include "EngineFixture.h"
-#include "SourcesDft.h"
+#include "Measure.h"
 
 #include <cstdio>
 
@@ -33,7 +33,7 @@ TEST_P(Aliasing, EnergyOffTheHarmonicsStaysBelowItsCeiling)
 
     constexpr std::size_t kN = 32768;
     const Rendered out = render(static_cast<int>(kN));
-    const auto p = srcdft::powerSpectrum(out.left, 0, kN);
+    const auto p = measure::powerSpectrum(out.left, 0, kN);
     const double binHz = 48000.0 / kN;
     const double f0 = 65.406 * std::pow(2.0, (c.note - 36) / 12.0);
 
@@ -45,7 +45,7 @@ TEST_P(Aliasing, EnergyOffTheHarmonicsStaysBelowItsCeiling)
         const bool near = harmonic > 0.0 && std::fabs(hz - harmonic) <= 6.0 * binHz; // the window's main lobe
         (near ? onHarmonics : off) += p[k];
     }
-    const double db = srcdft::dB(off / onHarmonics);
+    const double db = measure::powerDb(off / onHarmonics);
     std::printf("  %s at %dx (%.1f Hz): %.1f dB off the harmonics\n", c.name, c.factor, f0, db);
     EXPECT_LE(db, c.ceilingDb + 1.0);
 }

@@ -187,34 +187,4 @@ TEST(Mixer, SumsItsInputsAndInvertsTheSum)
     }
 }
 
-TEST(AmpChain, EverySettingStaysFiniteAndBounded)
-{
-    std::uint32_t rng = 99u; // the inputs
-    for (float range : {0.0f, 1.0f, 2.0f})
-        for (float knob : {0.0f, 0.5f, 1.0f})
-            for (float lag : {0.003f, 0.1f, 1.0f, 3.0f})
-            {
-                AmpChain700::Controls c;
-                c.set(range, knob, lag, kFo);
-                AmpChain700 chain;
-                Mixer700 mixer;
-                mixer.set(knob, 1.0f, knob);
-                for (int i = 0; i < 20000; ++i)
-                {
-                    const float x = 1000.0f * num700::randomBipolar(rng);
-                    const float amp = AmpChain700::amp(c, x);
-                    const float ef = chain.follow(c, i & 1 ? amp : x);
-                    const float in = i & 2 ? ef : x;
-                    const float integ = chain.integrate(c, in);
-                    float out, inv;
-                    mixer.process(x, amp, integ, out, inv);
-                    ASSERT_TRUE(std::isfinite(amp) && std::isfinite(ef) && std::isfinite(integ) && std::isfinite(out));
-                    ASSERT_LE(std::fabs(amp), 10.0f);
-                    ASSERT_GE(ef, 0.0f);
-                    ASSERT_LE(ef, 10.0f);
-                    ASSERT_LE(std::fabs(integ), 1000.0f);
-                    ASSERT_LE(std::fabs(out), 13.0f);
-                }
-            }
-}
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/Engine700.h"
 
+#include "Measure.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,11 +17,7 @@ struct Rendered
 
     double rms(int from, int to, bool rightChannel = false) const
     {
-        const auto& x = rightChannel ? right : left;
-        double sum = 0.0;
-        for (int i = from; i < to; ++i)
-            sum += static_cast<double>(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
-        return to > from ? std::sqrt(sum / (to - from)) : 0.0;
+        return measure::rms(rightChannel ? right : left, static_cast<size_t>(from), static_cast<size_t>(to));
     }
 };
 

@@ -176,8 +176,29 @@ TEST_F(EngineSound, SequencerPlaysTheVoiceThroughCables)
     EXPECT_NEAR(engine->jackValues[par_a1][0], 10.0f * 0.1f * (5 % 4), 1e-4f);
 }
 
-TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndInsideFullScale)
+// Each round sets a random panel and patch, holds keys and runs the sequencer; whatever it did, the
+// console must come back: with the factory panel, no cables and the keys released it falls
+// silent, and a key then plays at the level it plays on a fresh console. (The output stage's
+// limiter already keeps every sample under full scale; a state left at a rail or stuck in a filter
+// or the reverb is what would fail here.)
+TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndTheConsoleRecovers)
 {
+    // A key on the console as it leaves the factory, at each rate and factor the rounds use.
+    auto playKey = [this] {
+        engine->keyboard.noteOn(60, 0.8f);
+        const double level = render(seconds(0.5)).rms(seconds(0.1), seconds(0.5));
+        engine->keyboard.noteOff(60);
+        return level;
+    };
+    double fresh[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        prepare(k == 0 ? 44100.0 : 48000.0, 1 << k);
+        fresh[k] = playKey();
+    }
+    const EngineSettings700 factorySettings = engine->settings;
+    const int factoryMode = engine->keyboard.mode, factoryVoices = engine->keyboard.voiceCount;
+
     std::mt19937 rng(20261216);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_int_distribution<int> jack(0, kNumJacks - 1);
@@ -208,20 +229,36 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndInsideFullScale)
                 routes[dst] = static_cast<std::int16_t>(src);
         }
         engine->setRoutes(routes);
-        for (int k = 0; k < 6; ++k)
-            engine->keyboard.noteOn(30 + static_cast<int>(rng() % 70), unit(rng));
+        int held[6];
+        for (int& note : held)
+        {
+            note = 30 + static_cast<int>(rng() % 70);
+            engine->keyboard.noteOn(note, unit(rng));
+        }
         engine->sequencer.start();
 
         auto out = render(seconds(0.25));
         for (size_t i = 0; i < out.left.size(); ++i)
-        {
             ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << "round " << round;
-            ASSERT_LE(std::fabs(out.left[i]), 1.0f) << "round " << round;
-            ASSERT_LE(std::fabs(out.right[i]), 1.0f) << "round " << round;
-        }
         for (const auto& row : engine->jackValues)
             for (float v : row)
                 ASSERT_TRUE(std::isfinite(v)) << "round " << round;
+
+        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine->params);
+        engine->settings = factorySettings;
+        engine->keyboard.mode = factoryMode;
+        engine->keyboard.voiceCount = factoryVoices;
+        clearCables();
+        engine->sequencer.stop();
+        for (int note : held)
+            engine->keyboard.noteOff(note);
+        const auto settled = render(seconds(3.0));
+        const double rest = settled.rms(seconds(2.5), seconds(3.0));
+        const double level = playKey();
+        std::printf("round %2d: %.2e at rest, a key at %.4f (fresh console %.4f)\n", round, rest, level,
+                    fresh[round % 3]);
+        EXPECT_LT(rest, 1e-5) << "round " << round;
+        EXPECT_NEAR(level / fresh[round % 3], 1.0, 0.03) << "round " << round;
     }
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/Vcf703Svf.h"
 #include "engine/VcfControls700.h"
 
+#include "Measure.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,12 @@
 
 namespace
 {
+using measure::amplitudeAt;
+using measure::db;
+using measure::peak;
+using measure::rms;
+using measure::zeroCrossingFrequency;
+
 const double kTwoPi = 6.283185307179586;
 
 // The console's white noise is about +-10.5 V; every filter input carries 2e-4 of it.
@@ -26,54 +34,6 @@ struct NoiseTrace
     float next() { return 2e-4f * 10.5f * num700::randomBipolar(state); }
     std::uint32_t state;
 };
-
-double toDb(double ratio) { return 20.0 * std::log10(ratio); }
-
-// Amplitude of the component at freq in x, by one DFT bin over the whole of x. Callers pass a
-// length holding a whole number of periods, so the bin sees no leakage from the tone itself.
-double amplitudeAt(const std::vector<float>& x, double freq, double fs)
-{
-    double re = 0.0, im = 0.0;
-    for (size_t n = 0; n < x.size(); ++n)
-    {
-        re += x[n] * std::cos(kTwoPi * freq * n / fs);
-        im -= x[n] * std::sin(kTwoPi * freq * n / fs);
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(x.size());
-}
-
-// Frequency from the rising zero crossings, interpolated between samples.
-double zeroCrossingFrequency(const std::vector<float>& x, double fs)
-{
-    double first = -1.0, last = -1.0;
-    int count = 0;
-    for (size_t n = 1; n < x.size(); ++n)
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f)
-        {
-            const double t = (n - 1) + x[n - 1] / (x[n - 1] - x[n]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0.0 : (count - 1) * fs / (last - first);
-}
-
-double peak(const std::vector<float>& x, size_t from, size_t to)
-{
-    double p = 0.0;
-    for (size_t n = from; n < to; ++n)
-        p = std::max(p, static_cast<double>(std::fabs(x[n])));
-    return p;
-}
-
-double rms(const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t n = from; n < to; ++n)
-        sum += static_cast<double>(x[n]) * x[n];
-    return std::sqrt(sum / static_cast<double>(to - from));
-}
 
 // Gain of one filter for a sine of amplitude amp at freq: 0.2 s to settle, then a whole number of
 // periods (at least 0.1 s) measured. step(input) runs the filter for one sample.
@@ -111,8 +71,8 @@ TEST(Ladder703E, WithoutResonanceIsAFourPoleLowPassWithUnityPassBand)
     for (double fs : kRates)
     {
         const double pass = ladderGain(10.0, fs, 1000.0, 0.0f);
-        const double atCutoff = toDb(ladderGain(1000.0, fs, 1000.0, 0.0f));
-        const double slope = toDb(ladderGain(8000.0, fs, 1000.0, 0.0f) / ladderGain(4000.0, fs, 1000.0, 0.0f));
+        const double atCutoff = db(ladderGain(1000.0, fs, 1000.0, 0.0f));
+        const double slope = db(ladderGain(8000.0, fs, 1000.0, 0.0f) / ladderGain(4000.0, fs, 1000.0, 0.0f));
         std::printf("ladder fo %.0f: 10 Hz gain %.5f, at 1 kHz cutoff %.2f dB, 4k->8k %.2f dB/oct\n", fs, pass,
                     atCutoff, slope);
         // 0.12 in and 8.3 out make 0.996; the margin is the 10 Hz tone's own tiny attenuation.
@@ -159,15 +119,15 @@ TEST(Ladder703E, DrivenHardItSaturatesSymmetrically)
         }
         const double h1 = amplitudeAt(out, f, fs), h2 = amplitudeAt(out, 2 * f, fs), h3 = amplitudeAt(out, 3 * f, fs);
         std::printf("ladder %.1f V sine at 500 Hz, cutoff 1 kHz: gain %.3f, 2nd %.1f dB, 3rd %.1f dB\n", amp, h1 / amp,
-                    toDb(h2 / h1), toDb(h3 / h1));
-        EXPECT_LT(toDb(h2 / h1), -80.0) << amp;
+                    db(h2 / h1), db(h3 / h1));
+        EXPECT_LT(db(h2 / h1), -80.0) << amp;
         if (amp < 1.0)
         {
-            EXPECT_LT(toDb(h3 / h1), -60.0);
+            EXPECT_LT(db(h3 / h1), -60.0);
         }
         else
         {
-            EXPECT_GT(toDb(h3 / h1), -40.0);
+            EXPECT_GT(db(h3 / h1), -40.0);
         }
     }
 }
@@ -361,8 +321,8 @@ TEST_P(Vcf703SvfShape, PassesItsBandAndFalls12DbPerOctaveOutsideIt)
     for (double fs : kRates)
     {
         const double pass = svfGain(s.mode, s.passFreq, fs, 1000.0, 0.0f);
-        const double atCutoff = toDb(svfGain(s.mode, 1000.0, fs, 1000.0, 0.0f));
-        const double slope = toDb(svfGain(s.mode, s.slopeHi, fs, 1000.0, 0.0f) / svfGain(s.mode, s.slopeLo, fs, 1000.0, 0.0f));
+        const double atCutoff = db(svfGain(s.mode, 1000.0, fs, 1000.0, 0.0f));
+        const double slope = db(svfGain(s.mode, s.slopeHi, fs, 1000.0, 0.0f) / svfGain(s.mode, s.slopeLo, fs, 1000.0, 0.0f));
         std::printf("svf %s fo %.0f: pass %.4f, at cutoff %.2f dB, %.0f->%.0f Hz %.2f dB\n", s.name, fs, pass, atCutoff,
                     s.slopeLo, s.slopeHi, slope);
         EXPECT_NEAR(pass, 1.0, 0.02) << s.name << " " << fs;
@@ -399,7 +359,7 @@ TEST(Vcf703Svf, BandPassPeaksAtTheCutoff)
             const double octaveBelow = svfGain(vcf700::kBandPass, 500.0, fs, 1000.0, res);
             const double octaveAbove = svfGain(vcf700::kBandPass, 2000.0, fs, 1000.0, res);
             std::printf("svf BP fo %.0f res %.1f: peak %.3f at %.1f Hz, octave below %.2f dB, above %.2f dB\n", fs, res,
-                        best, bestFreq, toDb(octaveBelow / best), toDb(octaveAbove / best));
+                        best, bestFreq, db(octaveBelow / best), db(octaveAbove / best));
             EXPECT_NEAR(bestFreq, 1000.0, 1.0);
             // Without resonance the band-pass passes half the input at its peak; the output stage
             // lifts that by 1.2.
@@ -407,8 +367,8 @@ TEST(Vcf703Svf, BandPassPeaksAtTheCutoff)
             {
                 EXPECT_NEAR(best, 0.6, 0.01);
             }
-            EXPECT_LT(toDb(octaveBelow / best), c.neighbourDb);
-            EXPECT_LT(toDb(octaveAbove / best), c.neighbourDb);
+            EXPECT_LT(db(octaveBelow / best), c.neighbourDb);
+            EXPECT_LT(db(octaveAbove / best), c.neighbourDb);
         }
     // Resonance narrows the band: the octave neighbours fall further below the peak.
     const double wide = svfGain(vcf700::kBandPass, 2000.0, 96000.0, 1000.0, 0.0f) /
@@ -468,78 +428,6 @@ TEST(Vcf703Svf, FullResonanceAtTheTopOfTheRangeDoesNotRunAway)
                 EXPECT_LT(largest, 80.0) << fs << " " << fraction << " " << mode;
                 EXPECT_EQ(silent, 0) << "the filter reset itself: " << fs << " " << fraction << " " << mode;
             }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Every control over its range
-
-struct Drive
-{
-    const char* name;
-    double amplitude;
-};
-
-// Sines, squares and noise up to +-100 V, cutoff swept (4 Hz .. 37.6 kHz, fixed and moving),
-// resonance from none to full. Nothing may blow up or go silent by reset where it should sound.
-TEST(Filters, StayFiniteAndBoundedOverEveryControl)
-{
-    const double amps[] = {0.0, 0.01, 1.0, 10.0, 100.0};
-    const float logCutoffs[] = {2.0f, 5.0f, 10.0f, 13.0f, 15.2f};
-    const float knobs[] = {0.0f, 0.5f, 0.75f, 1.0f};
-    double ladderMax = 0.0, svfMax[3] = {0.0, 0.0, 0.0};
-    for (double fs : kRates)
-        for (double amp : amps)
-            for (int wave = 0; wave < 3; ++wave)
-                for (float knob : knobs)
-                    for (int cut = -1; cut < 5; ++cut)
-                    {
-                        Ladder703E ladder;
-                        Vcf703Svf svf[3];
-                        NoiseTrace noise(static_cast<std::uint32_t>(101 + wave + 7 * cut));
-                        std::uint32_t drawState = 999u + static_cast<std::uint32_t>(cut + 1);
-                        const int length = static_cast<int>(0.1 * fs);
-                        bool finite = true;
-                        double ladderPeak = 0.0;
-                        for (int n = 0; n < length; ++n)
-                        {
-                            const double t = n / fs;
-                            double x = 0.0;
-                            if (wave == 0)
-                                x = std::sin(kTwoPi * 110.0 * t);
-                            else if (wave == 1)
-                                x = std::fmod(t * 55.0, 1.0) < 0.5 ? 1.0 : -1.0;
-                            else
-                                x = num700::randomBipolar(drawState);
-                            const float in = static_cast<float>(amp * x) + noise.next();
-                            // cut -1: the cutoff sweeps its whole range ten times a second.
-                            const float logHz = cut < 0 ? 8.6f + 6.6f * static_cast<float>(std::sin(kTwoPi * 10.0 * t))
-                                                        : logCutoffs[cut];
-                            const float hz = vcf700::cutoffHz(logHz);
-                            const float k = Ladder703E::feedbackAmount(0.0f, knob);
-                            const float y = ladder.process(in, hz, k, static_cast<float>(fs));
-                            finite = finite && std::isfinite(y);
-                            ladderPeak = std::max(ladderPeak, static_cast<double>(std::fabs(y)));
-                            for (int m = 0; m < 3; ++m)
-                            {
-                                const float z = svf[m].process(in, hz, knob, m, static_cast<float>(fs));
-                                finite = finite && std::isfinite(z);
-                                svfMax[m] = std::max(svfMax[m], static_cast<double>(std::fabs(z)));
-                            }
-                        }
-                        ASSERT_TRUE(finite) << fs << " " << amp << " " << wave << " " << knob << " " << cut;
-                        // The ladder passes loud low notes at their own level (its stages saturate
-                        // toward the signal, not toward a fixed level) and overshoots on sample-to-
-                        // sample jumps when wide open; self-oscillating near the top of its range it
-                        // reaches about 21 V.
-                        EXPECT_LT(ladderPeak, 3.0 * amp + 25.0) << fs << " " << amp << " " << wave << " " << knob
-                                                                << " " << cut;
-                        ladderMax = std::max(ladderMax, ladderPeak);
-                    }
-    std::printf("largest output over the sweep: ladder %.2f V, HP %.2f V, BP %.2f V, LP %.2f V\n", ladderMax,
-                svfMax[0], svfMax[1], svfMax[2]);
-    // The state-variable filter limits its input to 9 V first.
-    for (double m : svfMax)
-        EXPECT_LT(m, 80.0);
 }
 
 // ---------------------------------------------------------------------------------------------

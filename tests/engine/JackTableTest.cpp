@@ -23,6 +23,20 @@ TEST(JackTable, HasUniqueSnakeCaseIdsAndFindsEach)
     EXPECT_EQ(jk700::find(nullptr), -1);
 }
 
+// A preset names its cables' jacks; only the exact, case-sensitive id finds one.
+TEST(JackTable, FindsOnlyTheExactId)
+{
+    struct Case
+    {
+        const char* id;
+        int jack;
+    };
+    const Case cases[] = {{"vco1_sine", jk700::vco1_sine}, {"rm_out", jk700::rm_out}, {"kb_at", jk700::kNumJacks - 1},
+                          {"VCO1_SINE", -1}, {"vco1_sin", -1}, {"vco1_sine ", -1}, {" vco1_sine", -1}, {"", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(jk700::find(c.id), c.jack) << "'" << c.id << "'";
+}
+
 TEST(JackTable, KindsCountAndNormals)
 {
     int inputs = 0, outputs = 0, mults = 0;

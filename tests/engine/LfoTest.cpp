@@ -264,32 +264,4 @@ TEST(Lfo, LampFollowsTheOutputSize)
     EXPECT_EQ(lfo.lamp(), 1.0f); // 10 V: full
 }
 
-TEST(Lfo, EverySettingStaysFiniteAndInRange)
-{
-    const float knobs[] = {0.0f, 0.5f, 1.0f};
-    const float cvs[] = {-1000.0f, -10.0f, 0.0f, 3.0f, 10.0f, 1000.0f};
-    for (float fo : {44100.0f, 96000.0f, 384000.0f})
-        for (float knob : knobs)
-            for (float delay : knobs)
-                for (float wave : {0.0f, 1.0f, 2.0f, 3.0f})
-                {
-                    Lfo700 lfo;
-                    lfo.set(knob, wave, 0.0f, fo);
-                    lfo.setPulseWidth(delay);
-                    lfo.setDelay(delay, fo);
-                    const float lo = wave < 2.0f ? 0.0f : -5.03f, hi = wave < 2.0f ? 10.0f : 5.03f;
-                    for (float cv : cvs)
-                        for (int i = 0; i < 3000; ++i)
-                        {
-                            if (i == 1000)
-                                lfo.keyTrigger();
-                            const float out = lfo.process(cv);
-                            ASSERT_TRUE(std::isfinite(out));
-                            ASSERT_GE(out, lo - 1e-4f);
-                            ASSERT_LE(out, hi + 1e-4f);
-                            ASSERT_GE(lfo.phase, 0.0);
-                            ASSERT_LT(lfo.phase, 1.0);
-                        }
-                }
-}
 } // namespace

@@ -5,7 +5,7 @@
 #include "engine/ParamIndex700.h"
 #include "engine/RingMod700.h"
 
-#include "SourcesDft.h"
+#include "Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ double octaveSlope(const std::vector<double>& p, double fs, std::size_t n, doubl
     for (int o = 0; o < octaves; ++o)
     {
         const double f = lo * std::pow(2.0, o);
-        const double y = srcdft::dB(srcdft::meanBandPower(p, fs, n, f, 2.0 * f));
+        const double y = measure::powerDb(measure::meanBandPower(p, fs, n, f, 2.0 * f));
         std::printf(" %.0f Hz %.1f dB%s", f, y, o + 1 < octaves ? "," : "");
         sx += o;
         sy += y;
@@ -86,8 +86,8 @@ TEST(Noise, WhiteIsFlatAndPinkFallsThreeDbPerOctave)
     const double fs = 48000.0;
     const std::size_t n = 4096;
     const auto r = renderNoise(1 << 20);
-    const double white = octaveSlope(srcdft::welch(r.white, n), fs, n, 40.0, 8, "white");
-    const double pink = octaveSlope(srcdft::welch(r.pink, n), fs, n, 40.0, 8, "pink");
+    const double white = octaveSlope(measure::welch(r.white, n), fs, n, 40.0, 8, "white");
+    const double pink = octaveSlope(measure::welch(r.pink, n), fs, n, 40.0, 8, "pink");
     EXPECT_NEAR(white, 0.0, 0.3);
     EXPECT_NEAR(pink, -3.01, 0.3);
 
@@ -122,15 +122,6 @@ TEST(Noise, ResetRestartsTheSameSequence)
 
 // ---------------------------------------------------------------------------------------------
 
-// Amplitude of the component at f Hz of a signal holding a whole number of its cycles.
-double amplitudeAt(const std::vector<float>& x, double f, double fs)
-{
-    std::complex<double> acc(0.0, 0.0);
-    for (std::size_t i = 0; i < x.size(); ++i)
-        acc += static_cast<double>(x[i]) * std::polar(1.0, -2.0 * kPi * f * static_cast<double>(i) / fs);
-    return 2.0 * std::abs(acc) / static_cast<double>(x.size());
-}
-
 TEST(RingMod, ProductGivesSidebandsWithASmallCarrierLeak)
 {
     // X a 5 V 440 Hz carrier, Y a 5 V 100 Hz modulator: sum and difference tones, little carrier and
@@ -143,10 +134,10 @@ TEST(RingMod, ProductGivesSidebandsWithASmallCarrierLeak)
         const float y = static_cast<float>(5.0 * std::sin(2.0 * kPi * 100.0 * i / fs));
         out[i] = RingMod700::product(x, y);
     }
-    const double lower = amplitudeAt(out, 340.0, fs), upper = amplitudeAt(out, 540.0, fs);
-    const double carrier = amplitudeAt(out, 440.0, fs), modulator = amplitudeAt(out, 100.0, fs);
+    const double lower = measure::amplitudeAt(out, 340.0, fs), upper = measure::amplitudeAt(out, 540.0, fs);
+    const double carrier = measure::amplitudeAt(out, 440.0, fs), modulator = measure::amplitudeAt(out, 100.0, fs);
     std::printf("  sidebands %.3f / %.3f V, carrier leak %.4f V (%.1f dB), modulator %.2g V\n", lower, upper, carrier,
-                srcdft::dB(carrier * carrier / (lower * lower)), modulator);
+                measure::powerDb(carrier * carrier / (lower * lower)), modulator);
     EXPECT_NEAR(lower, 2.5, 0.2); // 0.2 x 5 x 5 / 2, a little under it from the soft limit
     EXPECT_NEAR(upper, 2.5, 0.2);
     EXPECT_NEAR(carrier, 0.04, 0.005);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -122,3 +123,22 @@ TEST(Numeric, XorshiftMatchesTheReferenceSequenceAndDrawsStayInRange)
     EXPECT_NEAR(sum / 100000.0, 0.0, 0.01); // no bias to one side
 }
 } // namespace
+
+// Switch positions from panel values: the nearest position, ends held, nonsense at position 0.
+TEST(Numeric, SwitchPositionRoundsAndClamps)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        int top, position;
+    };
+    const Case cases[] = {
+        {0.0f, 3, 0},   {1.0f, 3, 1},    {2.0f, 3, 2},      {3.0f, 3, 3},     {0.49f, 1, 0},   {0.5f, 1, 1},
+        {1.49f, 5, 1},  {1.5f, 5, 2},    {4.6f, 5, 5},      {2.5f, 2, 2},     {0.3f, 0, 0},    {-0.4f, 3, 0},
+        {-0.6f, 3, 0},  {-7.0f, 3, 0},   {3.6f, 3, 3},      {12.0f, 11, 11},  {1e30f, 3, 3},   {-1e30f, 3, 0},
+        {inf, 3, 3},    {-inf, 3, 0},    {nan, 3, 0},       {-nan, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(num700::switchPosition(c.value, c.top), c.position) << c.value << " of 0.." << c.top;
+}

@@ -18,7 +18,7 @@ namespace
 {
 constexpr double kFs = 48000.0;
 constexpr float kPlus6dB = 1.9952623f;
-using fxprobe::kPi;
+using measure::kPi;
 using Signal = std::function<float(size_t, std::uint32_t&)>;
 
 float sine(double amplitude, double freq, size_t n)
@@ -158,18 +158,18 @@ TEST_F(OutputStage, LinearBelowTheKneeBentAbove)
         for (size_t n = 0; n < l.size(); n += 32)
             s.process(&l[n], &r[n], 32);
         const size_t from = l.size() / 2, count = l.size() / 2; // 500 whole cycles, blocker settled
-        const double gain = std::abs(fxprobe::tone(l, from, count, 1000.0, kFs)) / (0.11 * amplitude * blockerGain(1000.0));
-        const double third = std::abs(fxprobe::tone(l, from, count, 3000.0, kFs)) / (0.11 * amplitude);
-        std::printf("peak %.2f: gain %.6f, third harmonic %.1f dB\n", c.peak, gain, fxprobe::db(third + 1e-30));
+        const double gain = std::abs(measure::tone(l, from, count, 1000.0, kFs)) / (0.11 * amplitude * blockerGain(1000.0));
+        const double third = std::abs(measure::tone(l, from, count, 3000.0, kFs)) / (0.11 * amplitude);
+        std::printf("peak %.2f: gain %.6f, third harmonic %.1f dB\n", c.peak, gain, measure::db(third + 1e-30));
         if (c.linear)
         {
             EXPECT_NEAR(gain, 1.0, 1e-5) << c.peak;
-            EXPECT_LT(fxprobe::db(third), -100.0) << c.peak;
+            EXPECT_LT(measure::db(third), -100.0) << c.peak;
         }
         else
         {
             EXPECT_LT(gain, 0.999) << c.peak;
-            EXPECT_GT(fxprobe::db(third), -60.0) << c.peak;
+            EXPECT_GT(measure::db(third), -60.0) << c.peak;
         }
     }
 }
@@ -218,7 +218,7 @@ TEST_F(OutputStage, DcBlockerRemovesAnOffset)
     for (size_t n = from; n < from + count; ++n)
         mean += outL[n] / static_cast<double>(count);
     EXPECT_LT(std::fabs(mean), 1e-4 * 0.11 * 2.0);
-    EXPECT_NEAR(std::abs(fxprobe::tone(outL, from, count, 1000.0, kFs)), 0.11 * 0.5 * blockerGain(1000.0), 1e-6);
+    EXPECT_NEAR(std::abs(measure::tone(outL, from, count, 1000.0, kFs)), 0.11 * 0.5 * blockerGain(1000.0), 1e-6);
 }
 
 // Power Off fades the output out (time constant 500 samples) and darkens the meters at once; Power
@@ -262,8 +262,8 @@ TEST_F(OutputStage, PowerOffFadesOutAndOnResumes)
     const size_t onAt = outL.size();
     run(static_cast<size_t>(0.3 * kFs), tone, 32, tone);
     EXPECT_GT(stage.displayMeter(0), 0.5f);
-    const auto back = fxprobe::tone(outL, onAt + static_cast<size_t>(0.15 * kFs), static_cast<size_t>(0.15 * kFs), 1000.0, kFs);
-    const auto before = fxprobe::tone(outL, offAt - static_cast<size_t>(0.15 * kFs), static_cast<size_t>(0.15 * kFs), 1000.0, kFs);
+    const auto back = measure::tone(outL, onAt + static_cast<size_t>(0.15 * kFs), static_cast<size_t>(0.15 * kFs), 1000.0, kFs);
+    const auto before = measure::tone(outL, offAt - static_cast<size_t>(0.15 * kFs), static_cast<size_t>(0.15 * kFs), 1000.0, kFs);
     EXPECT_NEAR(std::abs(back), on * blockerGain(1000.0), 1e-5);
     EXPECT_NEAR(std::arg(back / before), 0.0, 1e-3); // the same running sine, in phase
 }
@@ -325,5 +325,5 @@ TEST_F(OutputStage, NonFiniteInputBecomesSilence)
         EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(stage.displayMeter(0), 0.0f);
     run(static_cast<size_t>(0.1 * kFs), [](size_t n, std::uint32_t&) { return sine(1.0, 1000.0, n); });
-    EXPECT_NEAR(std::abs(fxprobe::tone(outL, outL.size() - 2400, 2400, 1000.0, kFs)), 0.11, 1e-3);
+    EXPECT_NEAR(std::abs(measure::tone(outL, outL.size() - 2400, 2400, 1000.0, kFs)), 0.11, 1e-3);
 }

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr double kFo = 96000.0;
-using fxprobe::kPi;
+using measure::kPi;
 
 class Phaser : public ::testing::Test
 {
@@ -54,8 +54,8 @@ protected:
             out[n] = ph.process(in[n], 0.0f, ext);
             chain[n] = 2.0f * out[n] - in[n];
         }
-        const auto ref = fxprobe::tone(in, settle, count, freq, kFo);
-        return {fxprobe::tone(out, settle, count, freq, kFo) / ref, fxprobe::tone(chain, settle, count, freq, kFo) / ref};
+        const auto ref = measure::tone(in, settle, count, freq, kFo);
+        return {measure::tone(out, settle, count, freq, kFo) / ref, measure::tone(chain, settle, count, freq, kFo) / ref};
     }
 
     float params[pi700::kNumPanel] = {};
@@ -94,7 +94,7 @@ TEST_P(PhaserExt, NotchesSitAroundTheTunedFrequency)
     for (int k = 0; k < 4; ++k)
     {
         const double f = notch(c.centre, k);
-        const double depth = fxprobe::db(std::abs(respond(f, c.ext).out));
+        const double depth = measure::db(std::abs(respond(f, c.ext).out));
         std::printf(" %.0f Hz %.0f dB,", f, depth);
         EXPECT_LT(depth, -30.0) << "notch " << k << " at " << f << " Hz";
         // Halfway between a notch and its neighbour (in octaves) the tone is clearly heard again.
@@ -130,7 +130,7 @@ TEST_F(Phaser, ResonanceLiftsTheTunedFrequency)
         const double g = std::abs(respond(1000.0, 0.0f, 0.1).out);
         const double loop = 0.85 * static_cast<double>(res);
         const double want = std::abs(0.5 * (1.0 / (1.0 - std::polar(loop, -w)) + 1.0));
-        std::printf("resonance %.1f: gain at 1 kHz %.3f (%.1f dB), loop theory %.3f\n", res, g, fxprobe::db(g), want);
+        std::printf("resonance %.1f: gain at 1 kHz %.3f (%.1f dB), loop theory %.3f\n", res, g, measure::db(g), want);
         EXPECT_NEAR(g / want, 1.0, 0.02);
         EXPECT_GT(g, prev * 1.3);
         prev = g;
@@ -157,7 +157,7 @@ TEST_P(PhaserAuto, SweepRepeatsAtTheSetSpeed)
     std::vector<float> out(static_cast<size_t>(3.2 * expected * kFo));
     for (size_t n = 0; n < out.size(); ++n)
         out[n] = ph.process(static_cast<float>(std::sin(2.0 * kPi * 300.0 * static_cast<double>(n) / kFo)), 0.0f, 0.0f);
-    auto env = fxprobe::blockEnergy(out, block);
+    auto env = measure::blockEnergy(out, block);
     double mean = 0.0;
     for (double e : env)
         mean += e / static_cast<double>(env.size());

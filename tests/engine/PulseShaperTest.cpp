@@ -107,21 +107,44 @@ TEST(PulseShaper, AtZeroThresholdARiseFromBelowZeroFires)
     EXPECT_EQ(ps.process(0.0f), 15.0f);
 }
 
-TEST(PulseShaper, EverySettingGivesZeroOrFifteenVolts)
+// Inputs of +-1000 V at every threshold and length: the output is 15 V for the set length after
+// each rise through the threshold and 0 V otherwise (within a sample at each end). Rises come at
+// random, about two per pulse length, so pulses are both restarted and left to end alone.
+TEST(PulseShaper, ExtremeInputsGiveOnePulseOfTheSetLengthPerRise)
 {
+    struct Case { float knob; double seconds; };
+    const Case cases[] = {{0.0f, 0.004}, {0.3f, 0.1 + 0.1 * 0.05 / 0.15}, {1.0f, 3.0}};
     std::uint32_t rng = 31337u; // the input
     for (float thr : {0.0f, 0.5f, 1.0f})
-        for (float time : {0.0f, 0.3f, 1.0f})
+        for (const Case& k : cases)
         {
             PulseShaper700 ps;
-            ps.set(thr, time, kFo);
-            for (int i = 0; i < 50000; ++i)
+            ps.set(thr, k.knob, kFo);
+            const double length = k.seconds * kFo; // samples
+            const long n = static_cast<long>(8.0 * length) + 50000;
+            long sinceRise = n, mismatches = 0, rises = 0;
+            float previous = 0.0f;
+            for (long i = 0; i < n; ++i)
             {
-                const float x = 1000.0f * num700::randomBipolar(rng);
+                // Mostly below the threshold, up to 1000 V under it; now and then up to 1000 V over.
+                const float u = 0.5f + 0.5f * num700::randomBipolar(rng);
+                const bool spike = u * static_cast<float>(length) < 2.0f;
+                const float x = 10.0f * thr + (spike ? 1000.0f : -1000.0f) * (0.5f + 0.5f * num700::randomBipolar(rng));
+                const bool rise = x >= 10.0f * thr && previous < 10.0f * thr;
+                previous = x;
+                sinceRise = rise ? 0 : sinceRise + 1;
+                rises += rise ? 1 : 0;
                 const float out = ps.process(x);
-                ASSERT_TRUE(out == 0.0f || out == 15.0f);
                 ASSERT_TRUE(std::isfinite(static_cast<float>(ps.remaining)));
+                if (static_cast<double>(sinceRise) < length - 1.0)
+                    mismatches += out == 15.0f ? 0 : 1;
+                else if (static_cast<double>(sinceRise) > length + 1.0)
+                    mismatches += out == 0.0f ? 0 : 1;
             }
+            std::printf("threshold %.0f V, %.4f s: %ld rises, %ld samples off\n", 10.0f * thr, k.seconds, rises,
+                        mismatches);
+            EXPECT_GT(rises, 4) << thr << " " << k.knob;
+            EXPECT_EQ(mismatches, 0) << thr << " " << k.knob;
         }
 }
 } // namespace

@@ -66,14 +66,6 @@ void randomPatch(Console& c, unsigned seed)
     for (int k = 0; k < keys; ++k)
         c.engine.keyboard.noteOn(36 + static_cast<int>(rng() % 48), unit(rng));
 }
-
-double windowRms(const std::vector<float>& x, size_t from, size_t length)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < from + length; ++i)
-        sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(length));
-}
 } // namespace
 
 TEST(Reach, RandomPatchesSoundTheSameAsWithEverythingRunning)
@@ -158,7 +150,7 @@ TEST(Reach, ASleepingVoiceWakesLikeOneThatRanThroughout)
         // The oscillators' phases differ after the pause; the level rises the same way (windows of
         // five cycles of the note).
         for (size_t w = 0; w < 9600; w += 1920)
-            EXPECT_NEAR(20.0 * std::log10(windowRms(a.left, w, 1920) / windowRms(b.left, w, 1920)), 0.0, 0.5)
+            EXPECT_NEAR(measure::db(measure::rms(a.left, w, w + 1920) / measure::rms(b.left, w, w + 1920)), 0.0, 0.5)
                 << factor << " window " << w;
     }
 }

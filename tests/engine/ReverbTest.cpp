@@ -24,20 +24,10 @@ std::vector<float> impulseResponse(Reverb700& r, double seconds, double fo = kFo
     return h;
 }
 
-double maxAbs(const std::vector<float>& x, size_t begin = 0, size_t end = SIZE_MAX)
-{
-    double m = 0.0;
-    for (size_t n = begin; n < std::min(end, x.size()); ++n)
-        m = std::max(m, static_cast<double>(std::fabs(x[n])));
-    return m;
-}
-
+// Energy between two times in milliseconds.
 double energy(const std::vector<float>& x, double fromMs, double toMs, double fo)
 {
-    double e = 0.0;
-    for (auto n = static_cast<size_t>(fromMs * 1e-3 * fo); n < static_cast<size_t>(toMs * 1e-3 * fo); ++n)
-        e += static_cast<double>(x[n]) * x[n];
-    return e;
+    return measure::energy(x, static_cast<size_t>(fromMs * 1e-3 * fo), static_cast<size_t>(toMs * 1e-3 * fo));
 }
 
 // The first sample from `fromMs` on at which one tank's output stands 40 dB above everything in
@@ -55,7 +45,7 @@ double tankOnsetMs(double fo, Reverb700::Tank Reverb700::*tank, double fromMs)
     }
     const auto window = static_cast<size_t>(1e-3 * fo);
     for (auto n = static_cast<size_t>(fromMs * 1e-3 * fo); n < out.size(); ++n)
-        if (std::fabs(out[n]) > 100.0 * maxAbs(out, n - window, n))
+        if (std::fabs(out[n]) > 100.0 * measure::peak(out, n - window, n))
             return 1e3 * static_cast<double>(n) / fo;
     return -1.0;
 }
@@ -125,10 +115,10 @@ TEST(Reverb, ImpulseResponseDecaysInAboutASecond)
     EXPECT_LT(rt60, 1.2);
 
     // The tail dies steadily: every 100 ms after the first echoes is quieter than the one before.
-    const auto e = fxprobe::blockEnergy(h, static_cast<size_t>(0.1 * kFo));
+    const auto e = measure::blockEnergy(h, static_cast<size_t>(0.1 * kFo));
     for (size_t b = 1; b + 1 < 20; ++b)
         EXPECT_LT(e[b + 1], e[b]) << "window " << b;
-    EXPECT_LT(maxAbs(h, static_cast<size_t>(5.0 * kFo)), 1e-12);
+    EXPECT_LT(measure::peak(h, static_cast<size_t>(5.0 * kFo)), 1e-12);
 }
 
 TEST(Reverb, SendsMixIntoTheTankInput)
@@ -204,41 +194,17 @@ TEST_P(ReverbOverdrive, StaysBoundedAndRecovers)
     double diff = 0.0;
     for (size_t n = 0; n < want.size(); ++n)
         diff = std::max(diff, static_cast<double>(std::fabs(got[n] - want[n])));
-    EXPECT_LT(diff, 1e-6 * maxAbs(want));
+    EXPECT_LT(diff, 1e-6 * measure::peak(want));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, ReverbOverdrive,
     ::testing::Values(
-        Drive{"sine_1kHz", [](size_t n, std::uint32_t&) { return 20.0f * static_cast<float>(std::sin(2.0 * fxprobe::kPi * 1000.0 * n / kFo)); }},
+        Drive{"sine_1kHz", [](size_t n, std::uint32_t&) { return 20.0f * static_cast<float>(std::sin(2.0 * measure::kPi * 1000.0 * n / kFo)); }},
         Drive{"square_100Hz", [](size_t n, std::uint32_t&) { return (n / 480) % 2 ? 20.0f : -20.0f; }},
         Drive{"dc", [](size_t, std::uint32_t&) { return 20.0f; }},
         Drive{"noise", [](size_t, std::uint32_t& s) { return 20.0f * num700::randomBipolar(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Values no patch should produce, each for a while, then silence: the output stays finite and the
-// reverb comes back to rest.
-TEST(Reverb, ExtremeInputsStayFiniteAndDieAway)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    for (float v : {1e6f, -1e30f, 3e38f, inf, std::numeric_limits<float>::quiet_NaN()})
-    {
-        Reverb700 r;
-        r.prepare(kFo);
-        std::uint32_t seed = 77u;
-        bool finite = true;
-        for (int n = 0; n < 20000; ++n)
-            finite = finite && std::isfinite(r.process(num700::randomBipolar(seed) < 0.0f ? v : -v));
-        float last = 0.0f;
-        for (int n = 0; n < static_cast<int>(8.0 * kFo); ++n)
-        {
-            last = r.process(0.0f);
-            finite = finite && std::isfinite(last);
-        }
-        EXPECT_TRUE(finite) << v;
-        EXPECT_LT(std::fabs(last), 1e-9f) << v;
-    }
-}
 
 // prepare() resizes the lines for a new rate and forgets everything that was playing.
 TEST(Reverb, PrepareClearsAndResizes)

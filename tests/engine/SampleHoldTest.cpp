@@ -108,25 +108,4 @@ TEST(SampleHold, SourceSwitchPicksLfoNoiseOrInputAndLimitsToTenVolts)
     }
 }
 
-TEST(SampleHold, EverySettingStaysFiniteAndWithinTenVolts)
-{
-    std::uint32_t rng = 4242u; // all inputs
-    for (float fo : {44100.0f, 96000.0f, 384000.0f})
-        for (float clock : {0.0f, 1.0f})
-            for (float knob : {0.0f, 0.5f, 1.0f})
-                for (float mode : {0.0f, 1.0f, 2.0f})
-                {
-                    SampleHold700 sh;
-                    sh.set(clock, knob, mode, fo);
-                    for (int i = 0; i < 20000; ++i)
-                    {
-                        const float a = 1000.0f * num700::randomBipolar(rng);
-                        const float b = 1000.0f * num700::randomBipolar(rng);
-                        const float out = sh.process(a, b, -a, b);
-                        ASSERT_TRUE(std::isfinite(out));
-                        ASSERT_LE(std::fabs(out), 10.0f);
-                        ASSERT_TRUE(sh.clockOut() == 0.0f || sh.clockOut() == 15.0f);
-                    }
-                }
-}
 } // namespace

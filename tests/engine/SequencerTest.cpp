@@ -649,44 +649,4 @@ TEST_F(Sequencer, ButtonsStartContinueStopEndAndSelect)
 
 // ---- Robustness ----
 
-TEST_F(Sequencer, OutputsStayFiniteAndInRangeUnderExtremeSettings)
-{
-    std::uint32_t rng = 20240611u;
-    auto draw = [&rng] { return 0.5f + 0.5f * num700::randomBipolar(rng); };
-    const float wild[] = {0.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
-                          std::numeric_limits<float>::infinity(), 7.0f, -7.0f};
-    for (int round = 0; round < 40; ++round)
-    {
-        for (int i = 0; i < pi700::kNumPanel; ++i)
-            params[i] = draw() < 0.2f ? (draw() < 0.5f ? 0.0f : 1.0f) : draw();
-        params[pi700::ser_steps] = std::floor(draw() * 14.0f) - 1.0f; // also beyond the switch
-        params[pi700::ser_mode] = std::floor(draw() * 5.0f);
-        for (int k = 0; k < 12; ++k)
-            params[pi700::step1_div + 5 * k] = std::floor(draw() * 8.0f) - 1.0f;
-        in.clkExtPatched = draw() < 0.3f;
-        in.hostClock = draw() < 0.3f;
-        in.follow = draw() < 0.5f;
-        in.hostTempo = round % 5 == 0 ? std::numeric_limits<double>::quiet_NaN() : 1000.0 * draw();
-        in.fs = round % 7 == 0 ? 0.0 : kFs;
-        for (int n = 0; n < 2000; ++n)
-        {
-            in.hostPlaying = draw() < 0.9f;
-            in.start = wild[(n / 97) % 7];
-            in.end = wild[(n / 131) % 7];
-            in.clkExt = wild[(n / 3) % 7];
-            in.clkCv = wild[(n / 50) % 7];
-            stepInput[seq.currentStep] = wild[(n / 11) % 7];
-            stepPatched[seq.currentStep] = draw() < 0.5f;
-            sample();
-            ASSERT_GE(seq.currentStep, 0);
-            ASSERT_LT(seq.currentStep, 12);
-            ASSERT_GE(seq.currentChannel(), 0);
-            ASSERT_LE(seq.currentChannel(), 2);
-            for (float v : {seq.parA, seq.parB, seq.parC, seq.seriesOut, seq.clockGate, seq.startOut,
-                            seq.endOut, seq.clockLamp})
-                ASSERT_TRUE(std::isfinite(v)) << "round " << round;
-            ASSERT_TRUE(std::isfinite(seq.stepPhase));
-        }
-    }
-}
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/ParamIndex700.h"
 #include "engine/StdOsc700.h"
 
+#include "Measure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,20 +34,6 @@ Rendered renderStd(StdOsc700& osc, float level, int freq, int dest, float fo, in
         r.right[i] = rr;
     }
     return r;
-}
-
-// Frequency from the first and last rising zero crossings and the whole cycles between them.
-double crossingRate(const std::vector<float>& x, float fo)
-{
-    long first = -1, last = -1, cycles = -1;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            first = first < 0 ? static_cast<long>(i) : first;
-            last = static_cast<long>(i);
-            ++cycles;
-        }
-    return cycles * static_cast<double>(fo) / static_cast<double>(last - first);
 }
 
 TEST(StdOsc, EveryPositionAndDestination)
@@ -81,7 +69,7 @@ TEST(StdOsc, EveryPositionAndDestination)
                 EXPECT_NEAR(rms, freq == 5 ? 5.0 / std::sqrt(2.0) : 5.0, 0.05)
                     << "position " << freq << " dest " << dest;
             }
-            const double f = crossingRate(heard, fo);
+            const double f = measure::zeroCrossingFrequency(heard, fo);
             if (dest == 1)
                 std::printf("  position %d: %.3f Hz\n", freq, f);
             EXPECT_NEAR(f / hz[freq], 1.0, 1e-4) << "position " << freq; // 0.17 cent

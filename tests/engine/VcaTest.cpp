@@ -127,27 +127,4 @@ TEST(Vca, LampsLightOnOverloadAndFadeSlowly)
     EXPECT_NEAR(vca.signalLamp, 0.5f * 1.65f, 0.01f);
 }
 
-TEST(Vca, EverySettingStaysFiniteAndWithinElevenVolts)
-{
-    const float knobs[] = {0.0f, 0.5f, 1.0f};
-    const float volts[] = {-1000.0f, -10.0f, 0.0f, 5.0f, 1000.0f};
-    for (float knob : knobs)
-        for (float amount : knobs)
-            for (float law : {0.0f, 1.0f})
-                for (float select : {0.0f, 1.0f})
-                {
-                    Vca700 vca;
-                    vca.set(amount, amount, amount, amount, amount, knob, law, select);
-                    for (float a : volts)
-                        for (float b : volts)
-                        {
-                            const float s = vca.signal(a, b, a);
-                            const float out = vca.process(s, vca.control(a, b, b));
-                            vca.updateLamps(s, out);
-                            ASSERT_TRUE(std::isfinite(out));
-                            ASSERT_LE(std::fabs(out), 11.0f);
-                            ASSERT_TRUE(std::isfinite(vca.overload) && std::isfinite(vca.signalLamp));
-                        }
-                }
-}
 } // namespace

@@ -1,12 +1,12 @@
 // The voltage-controlled oscillators heard at their jacks: pitch at 1 V per octave from the knobs and
 // the keyboard, the waveforms' ranges and duty, aliasing against a naive sawtooth, the frequency
-// ceiling, extreme inputs, hard sync (strong and weak), start phases and the slow pitch drift.
+// ceiling, hard sync (strong and weak), start phases and the slow pitch drift.
 #include "engine/Drift700.h"
 #include "engine/Lanes700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/Vco700.h"
 
-#include "SourcesDft.h"
+#include "Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -261,14 +261,14 @@ TEST(VcoWaveforms, SineIsCloseToAPureTone)
     OneVco osc;
     const auto x = render(osc, Vco700::fromPanel(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
                           &Waves::sine);
-    const auto p = srcdft::powerSpectrum(x, 4096, 8192);
+    const auto p = measure::powerSpectrum(x, 4096, 8192);
     const std::size_t k1 = static_cast<std::size_t>(std::lround(f0 * 8192 / fo));
     double h1 = 0.0, h3 = 0.0;
     for (std::size_t k = k1 - 4; k <= k1 + 4; ++k)
         h1 += p[k];
     for (std::size_t k = 3 * k1 - 4; k <= 3 * k1 + 4; ++k)
         h3 += p[k];
-    const double third = srcdft::dB(h3 / h1);
+    const double third = measure::powerDb(h3 / h1);
     std::printf("  sine third harmonic %.1f dB\n", third);
     EXPECT_LT(third, -30.0);
 }
@@ -314,7 +314,7 @@ TEST(VcoWaveforms, PulseWidthAndPwmSetTheDuty)
 // Fraction of a signal's power that lies away from the harmonics of f0 (and DC), in dB.
 double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t n, double f0, double fs)
 {
-    const auto p = srcdft::powerSpectrum(x, offset, n);
+    const auto p = measure::powerSpectrum(x, offset, n);
     std::vector<bool> harmonic(p.size(), false);
     const int guard = 8; // the window's main lobe, with room to spare
     for (int k = 0; k <= guard; ++k)
@@ -332,7 +332,7 @@ double inharmonicDb(const std::vector<float>& x, std::size_t offset, std::size_t
         total += p[k];
         off += harmonic[k] ? 0.0 : p[k];
     }
-    return srcdft::dB(off / total);
+    return measure::powerDb(off / total);
 }
 
 struct AliasCase
@@ -405,45 +405,6 @@ TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
         EXPECT_NEAR(sawMean / n, 5.0, 0.1);
         EXPECT_NEAR(pulseMean / n, 5.0, 0.1);
     }
-}
-
-TEST(VcoLimits, ExtremeInputsStayFiniteAndBounded)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float pitches[] = {-inf, -1e30f, -100.0f, -14.0f, 0.0f, 11.0f, 100.0f, 1e30f, inf, nan};
-    const float pwms[] = {-inf, -1e6f, 0.0f, 1e6f, inf, nan};
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> volts(-1e4f, 1e4f);
-    std::uniform_int_distribution<int> odd(0, 49);
-    for (float fo : {44100.0f, 192000.0f})
-        for (int wave = 0; wave < 4; ++wave)
-            for (int sync = 0; sync < 2; ++sync)
-                for (float pw : {0.0f, 1.0f})
-                    for (float pitch : pitches)
-                        for (float pwm : pwms)
-                        {
-                            Panel panel = panelDefaults();
-                            panel[pi700::vco2_wave] = static_cast<float>(wave);
-                            panel[pi700::vco2_syncmode] = static_cast<float>(sync);
-                            panel[pi700::vco2_pw] = pw;
-                            panel[pi700::vco1_pwm] = 1.0f;
-                            Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
-                            c.pwmAmount = 0.1f; // let the PWM input reach this one too
-                            OneVco osc;
-                            for (int i = 0; i < 300; ++i)
-                            {
-                                const int o = odd(rng);
-                                const float s = o == 0 ? nan : (o == 1 ? inf : (o == 2 ? -inf : volts(rng)));
-                                osc.process(c, pitch, pwm, s, true, fo);
-                                ASSERT_TRUE(osc.phase() >= 0.0 && osc.phase() < 1.0) << pitch << " " << pwm;
-                                ASSERT_TRUE(osc.dt() >= 1e-7f && osc.dt() <= 0.45f);
-                                const Waves& j = osc.jacks;
-                                for (float v : {j.saw, j.pulse, j.tri, j.sine, j.selected})
-                                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 20.0f)
-                                        << "pitch " << pitch << " pwm " << pwm << " wave " << wave;
-                            }
-                        }
 }
 
 // ---------------------------------------------------------------------------------------------

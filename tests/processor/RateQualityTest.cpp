@@ -3,7 +3,7 @@
 // compared with the same preset at 48 kHz and 2x.
 #include "ProcessorFixture.h"
 
-#include "../engine/SourcesDft.h"
+#include "../engine/Measure.h"
 
 #include <cstdio>
 
@@ -47,35 +47,17 @@ Heard play(int program, double rate, int quality)
     // The held note from 0.3 s on, past the attack.
     const std::size_t n = rate > 60000.0 ? 16384 : 8192;
     std::vector<float> sustain(out.begin() + static_cast<long>(0.3 * rate), out.begin() + held);
-    const auto p = srcdft::welch(sustain, n);
-    auto bandPower = [&](double lo, double hi)
-    {
-        double sum = 0.0;
-        for (std::size_t k = static_cast<std::size_t>(lo * n / rate); k < static_cast<std::size_t>(hi * n / rate); ++k)
-            sum += p[k];
-        return sum;
-    };
+    const auto p = measure::welch(sustain, n);
+    auto bandPower = [&](double lo, double hi) { return measure::bandPower(p, rate, n, lo, hi); };
     const double all = bandPower(20.0, 20000.0);
     for (int b = 0; b < kNumBands; ++b)
-        h.bandDb[b] = srcdft::dB(bandPower(kBands[b] / std::sqrt(2.0), kBands[b] * std::sqrt(2.0)) / all);
+        h.bandDb[b] = measure::powerDb(bandPower(kBands[b] / std::sqrt(2.0), kBands[b] * std::sqrt(2.0)) / all);
 
-    auto rms = [&](std::size_t from, std::size_t count)
-    {
-        double sum = 0.0;
-        for (std::size_t i = from; i < from + count; ++i)
-            sum += static_cast<double>(out[i]) * out[i];
-        return std::sqrt(sum / static_cast<double>(count));
-    };
-    h.levelDb = 20.0 * std::log10(rms(sustain.size() / 2 + static_cast<std::size_t>(0.3 * rate), sustain.size() / 2));
-    const auto window = static_cast<std::size_t>(0.02 * rate);
-    const double atRelease = rms(static_cast<std::size_t>(held) - window, window);
-    h.releaseSeconds = kTail;
-    for (std::size_t i = static_cast<std::size_t>(held); i + window <= out.size(); i += window / 4)
-        if (rms(i, window) < 0.1 * atRelease)
-        {
-            h.releaseSeconds = static_cast<double>(i - static_cast<std::size_t>(held)) / rate;
-            break;
-        }
+    const std::size_t middle = sustain.size() / 2 + static_cast<std::size_t>(0.3 * rate);
+    h.levelDb = measure::db(measure::rms(out, middle, middle + sustain.size() / 2));
+    // From note-off until a 20 ms window is 20 dB below the 20 ms before the note-off.
+    h.releaseSeconds = measure::fallSeconds(out, static_cast<std::size_t>(held), static_cast<std::size_t>(0.02 * rate),
+                                            0.1, rate, kTail);
     return h;
 }
 
