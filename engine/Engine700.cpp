@@ -269,8 +269,7 @@ void Engine700::render(float* left, float* right, int n)
 
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
-    decimators[0].process(overL.data(), left, n);
-    decimators[1].process(overR.data(), right, n);
+    Decimator::processPair(decimators[0], decimators[1], overL.data(), overR.data(), left, right, n);
     output.process(left, right, n);
     publishDisplay();
 }
