@@ -98,6 +98,9 @@ public:
         bool amp = true, follower = true, integrator = true, mixer = true;
         bool voicesSleep = false; // a resting voice may skip its tick
         bool phaser = true; // a cable leaves the phaser
+        // Shared sources heard sample by sample; an LFO that is not still moves its lamp once per
+        // call.
+        bool lfo1 = true, lfo2 = true, sampleHold = true, pink = true;
     };
 
     // Off: every module of every active voice runs every sample (the reference the skipping is
@@ -171,6 +174,8 @@ private:
     void keyboardAndSequencerTick();
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
+    void writeSequencerOutputs();
+    void advanceUnheardSources(int samples);
     void filtersTick(int v, bool tick, float keyCv, const float* env, float lfo1, float white);
     void publishDisplay();
 
@@ -203,6 +208,7 @@ private:
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
+    bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
 };
 
 // The reading rules run for every input of every voice at the oversampled rate, so they are
