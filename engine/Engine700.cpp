@@ -125,6 +125,14 @@ void Engine700::updateControls()
     decideControlRates();
 
     reverb.updateControls(p);
+    if (reach.reverb && !reverbRan)
+    {
+        reverb.clear();
+        reverbIn = 0.0f;
+    }
+    if (!reach.reverb)
+        jackValues[rev_out][0] = 0.0f;
+    reverbRan = reach.reverb;
     pan.updateControls(p);
     phaser.updateControls(p, fo);
     output.updateControls(p, settings.outputGain);
@@ -236,15 +244,19 @@ void Engine700::advanceUnheardSources(int samples)
 // Once per oversampled sample, after the voices and mults: reverb, pan mix with the standard
 // oscillator, then the phaser (whose output reaches the mix only through a cable, a sample late).
 // The reverb runs at the host rate: it hears the mean of the sub-samples' sends and its return
-// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold).
+// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold). A
+// reverb whose return nobody hears does not run; heard again, it starts from silence.
 void Engine700::outputMixTick(int at, bool lastSubSample)
 {
     auto& jv = jackValues;
-    reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
-    if (lastSubSample)
+    if (reach.reverb)
     {
-        jv[rev_out][0] = reverb.process(reverbIn * invFactor);
-        reverbIn = 0.0f;
+        reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
+        if (lastSubSample)
+        {
+            jv[rev_out][0] = reverb.process(reverbIn * invFactor);
+            reverbIn = 0.0f;
+        }
     }
 
     float left = 0.0f, right = 0.0f;

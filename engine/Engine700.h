@@ -101,6 +101,7 @@ public:
         // Shared sources heard sample by sample; an LFO that is not still moves its lamp once per
         // call.
         bool lfo1 = true, lfo2 = true, sampleHold = true, pink = true;
+        bool reverb = true; // its return reaches the pan mixer or a cable
     };
 
     // Off: every module of every active voice runs every sample (the reference the skipping is
@@ -209,6 +210,7 @@ private:
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
     bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
+    bool reverbRan = true;   // the reverb ran in the previous call
 };
 
 // The reading rules run for every input of every voice at the oversampled rate, so they are

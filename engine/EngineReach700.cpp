@@ -75,6 +75,7 @@ void Engine700::decideReach()
     r.lfo1 = lfo1;
     r.lfo2 = routedFrom[lfo2_out];
     r.pink = routedFrom[noise_pink];
+    r.reverb = routedFrom[rev_out] || (routes[pan_in3] < 0 && p[pan_lvl3] != 0.0f);
 
     // The phaser is heard only through its output jack.
     r.phaser = routedFrom[ps_out];

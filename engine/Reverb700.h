@@ -56,6 +56,21 @@ public:
         hpCoef = static_cast<float>(std::exp(-565.4867 / fo));        // 90 Hz
     }
 
+    // Back to silence, as after prepare: empty lines and filters. For a reverb that was left out
+    // while unheard and is heard again, so it does not bring back the tail it held when it stopped.
+    void clear()
+    {
+        Tank* tanks[2] = {&tank1, &tank2};
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            for (float& d : tanks[lane]->delay)
+                d = 0.0f;
+            tanks[lane]->index = 0;
+            clearFilters(*tanks[lane], lane);
+        }
+        tap = 0;
+    }
+
     // Per call: the three send levels (VCA1, VCA2, reverb input).
     void updateControls(const float* params)
     {

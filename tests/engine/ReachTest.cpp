@@ -173,6 +173,7 @@ struct SharedCase
     std::vector<std::pair<int, int>> cables; // {from, to}
     std::vector<std::pair<int, float>> knobs;
     bool lfo1, lfo2, sampleHold, pink;
+    bool reverb = true;
 };
 
 const SharedCase kSharedCases[] = {
@@ -190,6 +191,9 @@ const SharedCase kSharedCases[] = {
     {"LFO2 sampled by the step input into the cutoff", {{lfo2_out, step1_in}, {par_a1, vcf1_cv}},
      {{pi700::vcf1_mod4, 0.5f}}, false, true, false, false},
     {"LFO1 into LFO2's rate, LFO2 unheard", {{lfo1_out, lfo2_cv}}, {}, true, false, false, false},
+    {"reverb return faded out", {}, {{pi700::pan_lvl3, 0.0f}}, false, false, false, false, false},
+    {"reverb return by cable into pan 2 only", {{rev_out, pan_in2}}, {{pi700::pan_lvl3, 0.0f}},
+     false, false, false, false, true},
 };
 } // namespace
 
@@ -216,6 +220,7 @@ TEST(Reach, UnheardSharedSourcesLeaveTheSoundAlone)
             EXPECT_EQ(heard.lfo2, c.lfo2) << c.name;
             EXPECT_EQ(heard.sampleHold, c.sampleHold) << c.name;
             EXPECT_EQ(heard.pink, c.pink) << c.name;
+            EXPECT_EQ(heard.reverb, c.reverb) << c.name;
             double level = 0.0;
             for (size_t i = 0; i < a.left.size(); ++i)
             {
@@ -259,4 +264,32 @@ TEST(Reach, UnheardLfosStillMoveTheirLamps)
         EXPECT_LT(low[k], 0.1f) << "LFO" << k + 1;
         EXPECT_GT(high[k], 0.5f) << "LFO" << k + 1;
     }
+}
+
+// A reverb left out while its return was faded down starts from silence when it is heard again,
+// instead of bringing back the tail it held when it stopped. The console that ran its reverb
+// throughout still has a ringing tail by then; the other has next to nothing.
+TEST(Reach, AReverbHeardAgainStartsFromSilence)
+{
+    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    double loudest[2] = {};
+    Console* consoles[2] = {&skipping, &reference};
+    for (int k = 0; k < 2; ++k)
+    {
+        Console& c = *consoles[k];
+        c.engine.params[pi700::adsr1_r] = 0.0f;
+        c.engine.keyboard.noteOn(48, 0.8f);
+        c.render(9600);
+        c.engine.keyboard.noteOff(48);
+        c.engine.params[pi700::pan_lvl3] = 0.0f; // the tail is still ringing when the return goes
+        c.render(480);
+        EXPECT_EQ(c.engine.heard().reverb, k == 1);
+        c.engine.params[pi700::pan_lvl3] = 0.5f;
+        const Rendered back = c.render(4800);
+        EXPECT_TRUE(c.engine.heard().reverb);
+        for (float v : back.left)
+            loudest[k] = std::max(loudest[k], static_cast<double>(std::fabs(v)));
+    }
+    EXPECT_GT(loudest[1], 0.01);
+    EXPECT_LT(loudest[0], 0.01 * loudest[1]);
 }
