@@ -178,8 +178,10 @@ void Engine700::keyboardAndSequencerTick()
     jackValues[clk_out1][0] = jackValues[clk_out2][0] = sequencer.clockGate;
     jackValues[seq_startout][0] = sequencer.startOut;
     jackValues[seq_endout][0] = sequencer.endOut;
-    for (int k = 0; k < 12; ++k)
-        jackValues[Sequencer700::stepGateJack(k)][0] = sequencer.stepGates[k];
+    // Only the current step's gate can be open: the jack opened last is closed first.
+    jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = 0.0f;
+    gateJackStep = sequencer.currentStep;
+    jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = sequencer.stepGates[gateJackStep];
 }
 
 // Once per oversampled sample, before the voices: the shared sources they may read. A source that

@@ -211,6 +211,7 @@ private:
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
     bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
     bool reverbRan = true;   // the reverb ran in the previous call
+    int gateJackStep = 0;    // the step gate jack written last
 };
 
 // The reading rules run for every input of every voice at the oversampled rate, so they are

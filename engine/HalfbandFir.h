@@ -9,6 +9,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 class HalfbandFir
@@ -37,7 +38,7 @@ public:
     {
         const int n = maxTaps < 0 ? 1 : (maxTaps | 1);
         taps.reserve(static_cast<size_t>(n));
-        blockTaps.reserve(static_cast<size_t>(n / Block::size + 1));
+        blockTaps.reserve(static_cast<size_t>(n) / Block::size + 1);
         history.reserve(2 * static_cast<size_t>(n));
     }
 
@@ -142,7 +143,7 @@ private:
     // tap count apart, so the newest tap-count samples always lie in one contiguous window and the
     // dot product needs no wrap-around: four taps at a time in one register (loaded once for all
     // channels), two registers per channel summing in turn so that neither waits for the other.
-    template <bool Accumulate, int Channels>
+    template <bool Accumulate, std::size_t Channels>
     static void run(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
     {
         const HalfbandFir& first = *f[0];
@@ -151,7 +152,7 @@ private:
         {
             // A filter that was never designed passes nothing.
             if (!Accumulate)
-                for (int c = 0; c < Channels; ++c)
+                for (std::size_t c = 0; c < Channels; ++c)
                     for (int j = 0; j < outputs; ++j)
                         output[c][j] = 0.0f;
             return;
@@ -162,14 +163,14 @@ private:
         const int whole = n / width; // blocks that start at a multiple of four
         const float* tap = first.taps.data();
         float* hist[Channels];
-        for (int c = 0; c < Channels; ++c)
+        for (std::size_t c = 0; c < Channels; ++c)
             hist[c] = f[c]->history.data();
         int pos = first.position;
         for (int j = 0; j < outputs; ++j)
         {
             const int p = pos == 0 ? n : pos;
             const float* window[Channels];
-            for (int c = 0; c < Channels; ++c)
+            for (std::size_t c = 0; c < Channels; ++c)
             {
                 const float even = input[c][2 * j];
                 hist[c][p - 1] = even;
@@ -180,7 +181,7 @@ private:
             float y[Channels];
             if (n < width)
             {
-                for (int c = 0; c < Channels; ++c)
+                for (std::size_t c = 0; c < Channels; ++c)
                 {
                     y[c] = 0.0f;
                     for (int k = 0; k < n; ++k)
@@ -190,19 +191,19 @@ private:
             else
             {
                 Block sum0[Channels], sum1[Channels];
-                for (int c = 0; c < Channels; ++c)
+                for (std::size_t c = 0; c < Channels; ++c)
                     sum0[c] = sum1[c] = Block(0.0f);
                 int b = 0;
                 for (; b + 1 < whole; b += 2)
                 {
                     const Block t0 = block[b], t1 = block[b + 1];
-                    for (int c = 0; c < Channels; ++c)
+                    for (std::size_t c = 0; c < Channels; ++c)
                     {
                         sum0[c] += t0 * Block::load_unaligned(window[c] + b * width);
                         sum1[c] += t1 * Block::load_unaligned(window[c] + (b + 1) * width);
                     }
                 }
-                for (int c = 0; c < Channels; ++c)
+                for (std::size_t c = 0; c < Channels; ++c)
                 {
                     if (b < whole)
                         sum0[c] += block[b] * Block::load_unaligned(window[c] + b * width);
@@ -213,7 +214,7 @@ private:
             }
 
             const int q = p == 1 ? n : p - 1;
-            for (int c = 0; c < Channels; ++c)
+            for (std::size_t c = 0; c < Channels; ++c)
             {
                 const float odd = input[c][2 * j + 1];
                 hist[c][q - 1] = odd;
@@ -225,7 +226,7 @@ private:
             }
             pos = q - 1;
         }
-        for (int c = 0; c < Channels; ++c)
+        for (std::size_t c = 0; c < Channels; ++c)
             f[c]->position = pos;
     }
 };
