@@ -42,23 +42,14 @@ public:
     // Once per render call: reads n x 2^stageCount oversampled samples from input and adds n
     // host-rate samples into output (the engine clears output first). Long calls are cut into
     // pieces that fit the scratch; the filters carry their state across, so the result is the same.
-    void process(const float* input, float* output, int n)
+    void process(const float* input, float* output, int n) { processPair(*this, nullptr, input, nullptr, output, nullptr, n); }
+
+    // Both channels of the console at once: the two decimators' filters share the loads of their
+    // taps. The same as processing each alone; decimators of different factors run one by one.
+    static void processPair(Decimator& a, Decimator& b, const float* inputA, const float* inputB, float* outputA,
+                            float* outputB, int n)
     {
-        if (n <= 0)
-            return;
-        if (stageCount == 0)
-        {
-            for (int j = 0; j < n; ++j)
-                output[j] += input[j];
-            return;
-        }
-        const int perCall = kScratchStride >> (stageCount - 1);
-        const int factor = 1 << stageCount;
-        for (int done = 0; done < n; done += perCall)
-        {
-            const int count = n - done < perCall ? n - done : perCall;
-            processPiece(input + static_cast<size_t>(done) * static_cast<size_t>(factor), output + done, count);
-        }
+        processPair(a, &b, inputA, inputB, outputA, outputB, n);
     }
 
     HalfbandFir stages[kMaxStages];
@@ -66,22 +57,66 @@ public:
     std::vector<float> scratch; // output of each stage but the last; stage s at kScratchStride x s
 
 private:
-    void processPiece(const float* input, float* output, int n)
+    static void processPair(Decimator& a, Decimator* b, const float* inputA, const float* inputB, float* outputA,
+                            float* outputB, int n)
     {
-        int length = n << stageCount;
-        const float* source = input;
-        for (int s = 0; s < stageCount; ++s)
+        if (b != nullptr && b->stageCount != a.stageCount)
         {
-            if (s == stageCount - 1)
+            a.process(inputA, outputA, n);
+            b->process(inputB, outputB, n);
+            return;
+        }
+        if (n <= 0)
+            return;
+        if (a.stageCount == 0)
+        {
+            for (int j = 0; j < n; ++j)
+                outputA[j] += inputA[j];
+            if (b != nullptr)
+                for (int j = 0; j < n; ++j)
+                    outputB[j] += inputB[j];
+            return;
+        }
+        const int perCall = kScratchStride >> (a.stageCount - 1);
+        const size_t factor = size_t(1) << a.stageCount;
+        for (int done = 0; done < n; done += perCall)
+        {
+            const int count = n - done < perCall ? n - done : perCall;
+            const size_t in = static_cast<size_t>(done) * factor;
+            if (b != nullptr)
+                processPiece(a, b, inputA + in, inputB + in, outputA + done, outputB + done, count);
+            else
+                processPiece(a, b, inputA + in, nullptr, outputA + done, nullptr, count);
+        }
+    }
+
+    static void processPiece(Decimator& a, Decimator* b, const float* sourceA, const float* sourceB, float* outputA,
+                             float* outputB, int n)
+    {
+        int length = n << a.stageCount;
+        for (int s = 0; s < a.stageCount; ++s)
+        {
+            const bool last = s == a.stageCount - 1;
+            const size_t offset = static_cast<size_t>(kScratchStride) * static_cast<size_t>(s);
+            float* destA = last ? outputA : a.scratch.data() + offset;
+            float* destB = last ? outputB : (b != nullptr ? b->scratch.data() + offset : nullptr);
+            if (b == nullptr)
             {
-                stages[s].decimate<true>(source, output, length / 2);
+                if (last)
+                    a.stages[s].decimate<true>(sourceA, destA, length / 2);
+                else
+                    a.stages[s].decimate<false>(sourceA, destA, length / 2);
+            }
+            else if (last)
+            {
+                HalfbandFir::decimatePair<true>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
             }
             else
             {
-                float* dest = scratch.data() + static_cast<size_t>(kScratchStride) * static_cast<size_t>(s);
-                stages[s].decimate<false>(source, dest, length / 2);
-                source = dest;
+                HalfbandFir::decimatePair<false>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
             }
+            sourceA = destA;
+            sourceB = destB;
             length /= 2;
         }
     }

@@ -124,10 +124,20 @@ void Engine700::updateControls()
     mixer.set(p[mix_lvl1], p[mix_lvl2], p[mix_lvl3]);
     pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
     processorVolts = 10.0f * p[vp_level];
+    jackValues[vp_pos][0] = processorVolts;
+    jackValues[vp_neg][0] = -processorVolts;
     decideReach();
     decideControlRates();
 
     reverb.updateControls(p);
+    if (reach.reverb && !reverbRan)
+    {
+        reverb.clear();
+        reverbIn = 0.0f;
+    }
+    if (!reach.reverb)
+        jackValues[rev_out][0] = 0.0f;
+    reverbRan = reach.reverb;
     pan.updateControls(p);
     phaser.updateControls(p, fo);
     output.updateControls(p, settings.outputGain);
@@ -161,53 +171,99 @@ void Engine700::keyboardAndSequencerTick()
     in.hostPlaying = settings.hostPlaying;
     in.fs = baseRate;
     sequencer.tick(in);
+    // The step voltages change only here unless a cable feeds the current step's input, which is
+    // then sampled at the oversampled rate (sharedSourcesTick).
+    stepSampled = routes[Sequencer700::stepInJack(sequencer.currentStep)] >= 0;
+    if (!stepSampled)
+    {
+        sequencer.tickOversampled(0.0f, false);
+        writeSequencerOutputs();
+    }
 
     jackValues[clk_out1][0] = jackValues[clk_out2][0] = sequencer.clockGate;
     jackValues[seq_startout][0] = sequencer.startOut;
     jackValues[seq_endout][0] = sequencer.endOut;
-    for (int k = 0; k < 12; ++k)
-        jackValues[Sequencer700::stepGateJack(k)][0] = sequencer.stepGates[k];
+    // Only the current step's gate can be open: the jack opened last is closed first.
+    jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = 0.0f;
+    gateJackStep = sequencer.currentStep;
+    jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = sequencer.stepGates[gateJackStep];
 }
 
-// Once per oversampled sample, before the voices: the shared sources they may read.
+// Once per oversampled sample, before the voices: the shared sources they may read. A source that
+// no cable and no module hears is left out (see decideReach); white noise always runs, every filter
+// mixes a trace of it.
 void Engine700::sharedSourcesTick()
 {
     auto& jv = jackValues;
-    noise.process();
+    if (reach.pink)
+    {
+        noise.process<true>();
+        jv[noise_pink][0] = noise.pink;
+    }
+    else
+    {
+        noise.process<false>();
+    }
     jv[noise_white][0] = noise.white;
-    jv[noise_pink][0] = noise.pink;
 
-    jv[lfo1_out][0] = lfo1.process(readShared(lfo1_cv));
-    jv[lfo2_out][0] = lfo2.process(readShared(lfo2_cv));
+    if (reach.lfo1)
+        jv[lfo1_out][0] = lfo1.process(readShared(lfo1_cv));
+    if (reach.lfo2)
+        jv[lfo2_out][0] = lfo2.process(readShared(lfo2_cv));
 
-    jv[sh_out][0] = sampleHold.process(jv[lfo1_out][0], noise.white, readShared(sh_in), readShared(sh_clkin));
-    jv[sh_clkout][0] = sampleHold.clockOut();
+    if (reach.sampleHold)
+    {
+        jv[sh_out][0] = sampleHold.process(jv[lfo1_out][0], noise.white, readShared(sh_in), readShared(sh_clkin));
+        jv[sh_clkout][0] = sampleHold.clockOut();
+    }
 
-    jv[vp_pos][0] = processorVolts;
-    jv[vp_neg][0] = -processorVolts;
+    if (stepSampled)
+    {
+        const int stepIn = Sequencer700::stepInJack(sequencer.currentStep);
+        sequencer.tickOversampled(readShared(stepIn), true);
+        writeSequencerOutputs();
+    }
 
-    const int stepIn = Sequencer700::stepInJack(sequencer.currentStep);
-    sequencer.tickOversampled(readShared(stepIn), routes[stepIn] >= 0);
+    // With nothing patched into it and no pulse running, the pulse shaper has nothing to do.
+    if (routes[ps1_in] >= 0 || !pulseShaper.idle())
+        jv[ps1_out1][0] = jv[ps1_out2][0] = pulseShaper.process(readShared(ps1_in));
+}
+
+void Engine700::writeSequencerOutputs()
+{
+    auto& jv = jackValues;
     jv[par_a1][0] = jv[par_a2][0] = sequencer.parA;
     jv[par_b1][0] = jv[par_b2][0] = sequencer.parB;
     jv[par_c1][0] = jv[par_c2][0] = sequencer.parC;
     jv[ser_out1][0] = jv[ser_out2][0] = sequencer.seriesOut;
+}
 
-    jv[ps1_out1][0] = jv[ps1_out2][0] = pulseShaper.process(readShared(ps1_in));
+// Once per call, for the LFOs nobody hears sample by sample: their waves move on by the whole call
+// so that their lamps keep swinging.
+void Engine700::advanceUnheardSources(int samples)
+{
+    if (!reach.lfo1)
+        jackValues[lfo1_out][0] = lfo1.skip(samples, readShared(lfo1_cv));
+    if (!reach.lfo2)
+        jackValues[lfo2_out][0] = lfo2.skip(samples, readShared(lfo2_cv));
 }
 
 // Once per oversampled sample, after the voices and mults: reverb, pan mix with the standard
 // oscillator, then the phaser (whose output reaches the mix only through a cable, a sample late).
 // The reverb runs at the host rate: it hears the mean of the sub-samples' sends and its return
-// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold).
+// holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold). A
+// reverb whose return nobody hears does not run; heard again, it starts from silence.
 void Engine700::outputMixTick(int at, bool lastSubSample)
 {
     auto& jv = jackValues;
-    reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
-    if (lastSubSample)
+    if (reach.reverb)
     {
-        jv[rev_out][0] = reverb.process(reverbIn * invFactor);
-        reverbIn = 0.0f;
+        reverbIn += reverb.input(vca1Sum, vca2Sum, readShared(rev_in));
+        if (lastSubSample)
+        {
+            jv[rev_out][0] = reverb.process(reverbIn * invFactor);
+            reverbIn = 0.0f;
+        }
     }
 
     float left = 0.0f, right = 0.0f;
@@ -282,9 +338,9 @@ void Engine700::render(float* left, float* right, int n)
 
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
-    decimators[0].process(overL.data(), left, n);
-    decimators[1].process(overR.data(), right, n);
+    Decimator::processPair(decimators[0], decimators[1], overL.data(), overR.data(), left, right, n);
     output.process(left, right, n);
+    advanceUnheardSources(n * factor);
     publishDisplay();
 }
 

@@ -103,6 +103,10 @@ public:
         bool amp = true, follower = true, integrator = true, mixer = true;
         bool voicesSleep = false; // a resting voice may skip its tick
         bool phaser = true; // a cable leaves the phaser
+        // Shared sources heard sample by sample; an LFO that is not still moves its lamp once per
+        // call.
+        bool lfo1 = true, lfo2 = true, sampleHold = true, pink = true;
+        bool reverb = true; // its return reaches the pan mixer or a cable
     };
 
     // Off: every module of every active voice runs every sample (the reference the skipping is
@@ -198,6 +202,8 @@ private:
     template <class T>
     void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
     template <class T> T readLanes(int jack, int v0) const;
+    void writeSequencerOutputs();
+    void advanceUnheardSources(int samples);
     void publishDisplay();
 
     double baseRate = 48000.0;
@@ -237,6 +243,9 @@ private:
     alignas(16) float keyEdge[kMaxVoices] = {};
     alignas(16) float vcaOut[2][kMaxVoices] = {};
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
+    bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
+    bool reverbRan = true;   // the reverb ran in the previous call
+    int gateJackStep = 0;    // the step gate jack written last
 };
 
 // The reading rules run for every input of every voice at the oversampled rate, so they are

@@ -63,6 +63,20 @@ void Engine700::decideReach()
 
     r.voicesSleep = voicesCanSleep();
 
+    // The shared sources. VCO3 hears the S&H through its modulation knob, every running
+    // oscillator and filter hears LFO1 through theirs, and the S&H may sample LFO1.
+    r.sampleHold = routedFrom[sh_out] || routedFrom[sh_clkout]
+                || (r.vcoWaves[2] != 0 && vcoControls[2].amount[1] != 0.0f);
+    bool lfo1 = routedFrom[lfo1_out] || (r.sampleHold && sampleHold.samplesLfo1());
+    for (int k = 0; k < 3; ++k)
+        lfo1 = lfo1 || (r.vcoWaves[k] != 0 && vcoControls[k].amount[0] != 0.0f);
+    for (int f = 0; f < 2; ++f)
+        lfo1 = lfo1 || (r.vcf[f] && filterControls[f].mod[2] != 0.0f);
+    r.lfo1 = lfo1;
+    r.lfo2 = routedFrom[lfo2_out];
+    r.pink = routedFrom[noise_pink];
+    r.reverb = routedFrom[rev_out] || (routes[pan_in3] < 0 && p[pan_lvl3] != 0.0f);
+
     // The phaser is heard only through its output jack.
     r.phaser = routedFrom[ps_out];
 }

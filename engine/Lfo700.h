@@ -19,6 +19,7 @@ public:
     void set(float freqKnob, float waveSwitch, float keyTrigSwitch, float fo)
     {
         increment = 0.03f * num700::exp2(freqKnob * num700::kLog2_1000) / fo;
+        stepCv = std::nanf(""); // the step is worked out afresh at the next sample
         wave = num700::switchPosition(waveSwitch, 3);
         keyTrigOn = num700::switchPosition(keyTrigSwitch, 1) == 0;
     }
@@ -48,23 +49,26 @@ public:
     // One oversampled sample. cvVolts: the control input (shared reading); returns the output.
     float process(float cvVolts)
     {
-        const float cv = num700::clampf(num700::finiteOr0(cvVolts), -10.0f, 10.0f);
-        phase += static_cast<double>(increment * num700::exp2(cv));
+        phase += step(cvVolts);
         if (phase >= 1.0)
             phase -= std::floor(phase);
-
-        const float p = static_cast<float>(phase);
-        switch (wave)
-        {
-        case kSquare: raw = p < width ? 10.0f : 0.0f; break;
-        case kSaw: raw = (1.0f - p) * 10.0f; break;
-        case kTriangle: raw = 5.0f * num700::tri(p); break;
-        default: raw = 5.0f * num700::sinApprox(num700::tri(p)); break;
-        }
-
         delayLevel += (1.0 - delayLevel) * delayCoef;
-        out = static_cast<float>(delayLevel) * raw;
-        return out;
+        return shape();
+    }
+
+    // The same wave moved on by `samples` oversampled samples at once, where no one hears it
+    // sample by sample but its lamp still swings: the phase advances by the whole distance at the
+    // control input's present value, the fade-in by its closed form. The output is the wave at
+    // the end.
+    float skip(int samples, float cvVolts)
+    {
+        if (samples <= 0)
+            return out;
+        phase += step(cvVolts) * samples;
+        if (phase >= 1.0)
+            phase -= std::floor(phase);
+        delayLevel = 1.0 - (1.0 - delayLevel) * std::pow(1.0 - static_cast<double>(delayCoef), samples);
+        return shape();
     }
 
     float lamp() const { return num700::clampf(std::fabs(out) * 0.15f, 0.0f, 1.0f); }
@@ -77,7 +81,36 @@ public:
     float out = 0.0f;
 
 private:
+    // Cycles per sample at this control voltage. The exponential is worked out only when the
+    // voltage moves: an unpatched input, or one fed by a slow source, holds it for many samples.
+    double step(float cvVolts)
+    {
+        if (!(cvVolts == stepCv))
+        {
+            stepCv = cvVolts;
+            const float cv = num700::clampf(num700::finiteOr0(cvVolts), -10.0f, 10.0f);
+            cvStep = static_cast<double>(increment * num700::exp2(cv));
+        }
+        return cvStep;
+    }
+
+    float shape()
+    {
+        const float p = static_cast<float>(phase);
+        switch (wave)
+        {
+        case kSquare: raw = p < width ? 10.0f : 0.0f; break;
+        case kSaw: raw = (1.0f - p) * 10.0f; break;
+        case kTriangle: raw = 5.0f * num700::tri(p); break;
+        default: raw = 5.0f * num700::sinApprox(num700::tri(p)); break;
+        }
+        out = static_cast<float>(delayLevel) * raw;
+        return out;
+    }
+
     float increment = 0.0f; // cycles per sample at 0 V
+    float stepCv = std::nanf(""); // the control voltage cvStep was worked out for
+    double cvStep = 0.0;
     float width = 0.5f;
     float delayCoef = 1.0f;
     int wave = kTriangle;

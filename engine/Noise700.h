@@ -25,12 +25,17 @@ struct Noise700
         white = pink = 0.0f;
     }
 
-    // Per oversampled sample.
+    // Per oversampled sample. Without Pink only the white noise is drawn: the pink filter bank
+    // holds its state and `pink` its last value (for when no cable takes the pink output).
+    template <bool Pink = true>
     void process()
     {
         const float r1 = num700::randomBipolar(randomState);
         const float r2 = num700::randomBipolar(randomState);
         const float w = 0.5f * (r1 + r2);
+        white = 10.5f * w;
+        if (!Pink)
+            return;
 
         b0 = 0.99886f * b0 + 0.0555179f * w;
         b1 = 0.99332f * b1 + 0.0750759f * w;
@@ -40,8 +45,6 @@ struct Noise700
         b5 = -0.7616f * b5 - 0.016898f * w;
         const float p = b0 + b1 + b2 + b3 + b4 + b5 + b6 + 0.5362f * w;
         b6 = 0.115926f * w;
-
-        white = 10.5f * w;
         pink = 0.11f * 10.5f * p;
     }
 };

@@ -30,6 +30,8 @@ public:
         {
             level[c] = params[kLevel[c]];
             panGains(params[kPos[c]], leftGain[c], rightGain[c]);
+            leftLevel[c] = leftGain[c] * level[c];
+            rightLevel[c] = rightGain[c] * level[c];
         }
     }
 
@@ -37,11 +39,12 @@ public:
     // pan_in3 or rev_out) into the stereo sum, before the standard oscillator is added.
     void process(float ch1, float ch2, float ch3, float& left, float& right) const
     {
-        left = leftGain[0] * level[0] * ch1 + leftGain[1] * level[1] * ch2 + leftGain[2] * level[2] * ch3;
-        right = rightGain[0] * level[0] * ch1 + rightGain[1] * level[1] * ch2 + rightGain[2] * level[2] * ch3;
+        left = leftLevel[0] * ch1 + leftLevel[1] * ch2 + leftLevel[2] * ch3;
+        right = rightLevel[0] * ch1 + rightLevel[1] * ch2 + rightLevel[2] * ch3;
     }
 
     float level[kChannels] = {};
     float leftGain[kChannels] = {1.0f, 1.0f, 1.0f};
     float rightGain[kChannels] = {1.0f, 1.0f, 1.0f};
+    float leftLevel[kChannels] = {}, rightLevel[kChannels] = {}; // gain times level, per call
 };

@@ -50,6 +50,10 @@ public:
 
     float lamp() const { return output > 1.0f ? 1.0f : 0.0f; }
 
+    // At rest with its input at 0 V: no pulse running and no crossing to come, so a sample of
+    // 0 V in changes nothing and gives 0 V out.
+    bool idle() const { return remaining <= 0.0 && prevIn == 0.0f && output == 0.0f; }
+
     float prevIn = 0.0f;
     double remaining = 0.0; // seconds
     float output = 0.0f;

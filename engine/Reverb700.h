@@ -5,11 +5,15 @@
 // The engine runs it once per host-rate sample; prepare() sizes the delay lines for that rate. The
 // chirp of a spring is the all-passes' delay spread, which a first-order all-pass gives in samples:
 // at rates of 88.2 kHz and up each all-pass looks back two (four from 176.4 kHz) samples instead
-// of one, so the spread, like the echoes, stays the same in milliseconds.
+// of one, so the spread, like the echoes, stays the same in milliseconds. The two tanks run side by
+// side in the lanes of one register (lane 0 the first tank, lane 1 the second), with exactly the
+// arithmetic each would do alone.
 #pragma once
 
 #include "engine/Numeric700.h"
 #include "engine/ParamIndex700.h"
+
+#include <xsimd/xsimd.hpp>
 
 #include <cmath>
 #include <vector>
@@ -20,17 +24,16 @@ public:
     static constexpr int kAllPasses = 14;
     static constexpr int kMaxSpread = 4; // samples of look-back per all-pass, at 176.4 kHz and up
 
+    using Lanes = xsimd::batch<float, xsimd::sse2>;
+    static constexpr int kLanes = static_cast<int>(Lanes::size);
+
     struct Tank
     {
         std::vector<float> delay; // length + 8 samples; only the first `length` are in the loop
         int length = 1;
         int index = 0;
         float a = 0.0f;           // all-pass coefficient
-        float apX[kAllPasses][kMaxSpread] = {};
-        float apY[kAllPasses][kMaxSpread] = {};
-        float lp = 0.0f;
-        float hp = 0.0f;
-        float prevLp = 0.0f;
+        float hp = 0.0f;          // the tank's return this sample
     };
 
     // Makes room for the tanks at the highest oversampled rate the engine will use, so that a
@@ -47,10 +50,25 @@ public:
     {
         spread = fo >= 176400.0 ? 4 : (fo >= 88200.0 ? 2 : 1);
         tap = 0;
-        setupTank(tank1, static_cast<int>(0.0383 * fo), 0.62f);
-        setupTank(tank2, static_cast<int>(0.0461 * fo), 0.58f);
+        setupTank(tank1, 0, static_cast<int>(0.0383 * fo), 0.62f);
+        setupTank(tank2, 1, static_cast<int>(0.0461 * fo), 0.58f);
         lpCoef = static_cast<float>(1.0 - std::exp(-23876.105 / fo)); // 3800 Hz
         hpCoef = static_cast<float>(std::exp(-565.4867 / fo));        // 90 Hz
+    }
+
+    // Back to silence, as after prepare: empty lines and filters. For a reverb that was left out
+    // while unheard and is heard again, so it does not bring back the tail it held when it stopped.
+    void clear()
+    {
+        Tank* tanks[2] = {&tank1, &tank2};
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            for (float& d : tanks[lane]->delay)
+                d = 0.0f;
+            tanks[lane]->index = 0;
+            clearFilters(*tanks[lane], lane);
+        }
+        tap = 0;
     }
 
     // Per call: the three send levels (VCA1, VCA2, reverb input).
@@ -72,7 +90,8 @@ public:
     float process(float in)
     {
         in = num700::finiteOr0(in);
-        const float out = num700::finiteOr0(0.9f * (runTank(tank1, in) + runTank(tank2, in)));
+        runTanks(in);
+        const float out = num700::finiteOr0(0.9f * (tank1.hp + tank2.hp));
         if (++tap >= spread)
             tap = 0;
         return out;
@@ -85,51 +104,95 @@ public:
     float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
 
 private:
-    static void setupTank(Tank& t, int length, float a)
+    // The filter states of both tanks, one lane each (the last two lanes idle at 0).
+    struct alignas(16) TankLanes
+    {
+        float a[kLanes] = {};
+        float apX[kAllPasses][kMaxSpread][kLanes] = {};
+        float apY[kAllPasses][kMaxSpread][kLanes] = {};
+        float lp[kLanes] = {};
+        float hp[kLanes] = {};
+        float prevLp[kLanes] = {};
+    };
+    TankLanes lanes;
+
+    static Lanes load(const float* p) { return Lanes::load_aligned(p); }
+    static void store(float* p, const Lanes& x) { x.store_aligned(p); }
+
+    // The same rational tanh as num700::tanhApprox, lane by lane.
+    static Lanes softLimit(const Lanes& x, float s)
+    {
+        Lanes v = x / Lanes(s);
+        v = xsimd::min(xsimd::max(v, Lanes(-4.97f)), Lanes(4.97f));
+        const Lanes q = v * v;
+        return Lanes(s) * (v * (((q + Lanes(378.0f)) * q + Lanes(17325.0f)) * q + Lanes(135135.0f))
+                           / (((Lanes(28.0f) * q + Lanes(3150.0f)) * q + Lanes(62370.0f)) * q + Lanes(135135.0f)));
+    }
+
+    void setupTank(Tank& t, int lane, int length, float a)
     {
         t.length = length > 1 ? length : 1;
         t.delay.assign(static_cast<size_t>(t.length) + 8, 0.0f);
         t.index = 0;
         t.a = a;
-        clearFilters(t);
+        lanes.a[lane] = a;
+        clearFilters(t, lane);
     }
 
-    static void clearFilters(Tank& t)
+    void clearFilters(Tank& t, int lane)
     {
         for (int k = 0; k < kAllPasses; ++k)
             for (int i = 0; i < kMaxSpread; ++i)
-                t.apX[k][i] = t.apY[k][i] = 0.0f;
-        t.lp = t.hp = t.prevLp = 0.0f;
+                lanes.apX[k][i][lane] = lanes.apY[k][i][lane] = 0.0f;
+        lanes.lp[lane] = lanes.hp[lane] = lanes.prevLp[lane] = 0.0f;
+        t.hp = 0.0f;
     }
 
-    float runTank(Tank& t, float in) const
+    // One sample of both tanks: the loop's delay line, the fourteen all-passes, the low-pass and
+    // high-pass, and the saturated write back into the line. Leaves each tank's return in its hp.
+    void runTanks(float in)
     {
-        const float a = t.a;
-        float x = in + 0.76f * t.delay[static_cast<size_t>(t.index)];
+        Tank* tanks[2] = {&tank1, &tank2};
+        alignas(16) float feed[kLanes] = {};
+        for (int lane = 0; lane < 2; ++lane)
+            feed[lane] = in + 0.76f * tanks[lane]->delay[static_cast<size_t>(tanks[lane]->index)];
+
+        const Lanes a = load(lanes.a);
+        Lanes x = load(feed);
         const int i = tap;
         for (int k = 0; k < kAllPasses; ++k)
         {
-            const float y = a * t.apY[k][i] + t.apX[k][i] - a * x;
-            t.apX[k][i] = x;
-            t.apY[k][i] = y;
+            const Lanes y = a * load(lanes.apY[k][i]) + load(lanes.apX[k][i]) - a * x;
+            store(lanes.apX[k][i], x);
+            store(lanes.apY[k][i], y);
             x = y;
         }
-        t.lp += (x - t.lp) * lpCoef;
-        t.hp = hpCoef * t.hp + t.lp - t.prevLp;
-        t.prevLp = t.lp;
-        if (!std::isfinite(t.hp))
+        Lanes lp = load(lanes.lp);
+        lp += (x - lp) * Lanes(lpCoef);
+        const Lanes hp = Lanes(hpCoef) * load(lanes.hp) + lp - load(lanes.prevLp);
+        store(lanes.lp, lp);
+        store(lanes.prevLp, lp);
+        store(lanes.hp, hp);
+        // The spring can only be driven so hard: the loop saturates at 12 V, so it never runs away.
+        alignas(16) float limited[kLanes];
+        store(limited, softLimit(hp, 12.0f));
+
+        for (int lane = 0; lane < 2; ++lane)
         {
-            // An input near the float limit overflowed the chain: the tank starts again silent.
-            clearFilters(t);
-            t.delay[static_cast<size_t>(t.index)] = 0.0f;
+            Tank& t = *tanks[lane];
+            if (std::isfinite(lanes.hp[lane]))
+            {
+                t.hp = lanes.hp[lane];
+                t.delay[static_cast<size_t>(t.index)] = limited[lane];
+            }
+            else
+            {
+                // An input near the float limit overflowed the chain: the tank starts again silent.
+                clearFilters(t, lane);
+                t.delay[static_cast<size_t>(t.index)] = 0.0f;
+            }
             if (++t.index >= t.length)
                 t.index = 0;
-            return 0.0f;
         }
-        // The spring can only be driven so hard: the loop saturates at 12 V, so it never runs away.
-        t.delay[static_cast<size_t>(t.index)] = num700::softLimit(t.hp, 12.0f);
-        if (++t.index >= t.length)
-            t.index = 0;
-        return t.hp;
     }
 };

@@ -150,8 +150,9 @@ public:
         const bool ended = !running;
         const bool inPulse = stepPhase < static_cast<double>(pulseWidth);
         clockGate = !hold[currentStep] && inPulse && !ended ? kHigh : 0.0f;
-        for (int k = 0; k < kSteps; ++k)
-            stepGates[k] = 0.0f;
+        // Only the current step's gate can be open: the one opened last is closed first.
+        stepGates[gateStep] = 0.0f;
+        gateStep = currentStep;
         stepGates[currentStep] = inPulse || ended ? kHigh : 0.0f;
         if (startPulseTime > 0.0)
         {
@@ -254,7 +255,7 @@ private:
         }
         else if (!in.clkExtPatched)
         {
-            const float rate = clockRate * num700::exp2(num700::clampf(clkCv, -5.0f, 5.0f));
+            const float rate = clockSpeed(clkCv);
             const double seconds = length * 60.0 / (rate > 0.01f ? rate : 0.01f);
             stepPhase += (1.0 / fs) / seconds;
             stepEnds = stepPhase >= 1.0;
@@ -294,6 +295,21 @@ private:
         seriesChannel = mode;
     }
 
+    // The internal clock's steps per minute at this control voltage; the exponential is worked out
+    // again only when the voltage or the rate knob moves.
+    float clockSpeed(float clkCv)
+    {
+        if (!(clkCv == speedCv && clockRate == speedRate))
+        {
+            speedCv = clkCv;
+            speedRate = clockRate;
+            speed = clockRate * num700::exp2(num700::clampf(clkCv, -5.0f, 5.0f));
+        }
+        return speed;
+    }
+
+    int gateStep = 0; // the step whose gate was set last
+    float speedCv = std::nanf(""), speedRate = 0.0f, speed = 0.0f;
     float lastA = 0.0f, lastB = 0.0f, lastC = 0.0f;       // knob values of the last step not held
     float scaledA = 0.0f, scaledB = 0.0f, scaledC = 0.0f; // the same in volts
     float prevStart = 0.0f, prevCont = 0.0f, prevStop = 0.0f, prevEnd = 0.0f, prevClkExt = 0.0f;

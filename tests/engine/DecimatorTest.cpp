@@ -194,6 +194,78 @@ TEST(HalfbandFir, DegenerateSizesStayFiniteOrSilent)
     }
 }
 
+// The plain convolution the fast filter must reproduce: every tap, in double precision, over the
+// inputs up to and including the even one each output follows (silence before the first).
+std::vector<double> referenceDecimate(const std::vector<float>& taps, const std::vector<float>& in)
+{
+    std::vector<double> out(in.size() / 2, 0.0);
+    for (size_t j = 0; j < out.size(); ++j)
+        for (size_t k = 0; k < taps.size() && k <= 2 * j; ++k)
+            out[j] += static_cast<double>(taps[k]) * in[2 * j - k];
+    return out;
+}
+
+// Tap counts whose registers come out whole and ones that leave a short last group, and counts too
+// small for a register at all; the outputs come in uneven calls.
+TEST(HalfbandFir, MatchesThePlainConvolution)
+{
+    for (int taps : {95, 31, 33, 13, 7, 5, 3, 1})
+    {
+        HalfbandFir f;
+        f.design(taps, 9.0);
+        const auto in = noise(static_cast<std::uint32_t>(40 + taps), 2 * 600, 5.0f);
+        const auto expected = referenceDecimate(f.taps, in);
+        std::vector<float> got(expected.size(), 0.0f);
+        std::uint32_t rng = 5;
+        for (int done = 0, n = static_cast<int>(got.size()); done < n;)
+        {
+            const int len = std::min(n - done, 1 + static_cast<int>(num700::xorshift32(rng) % 40u));
+            f.decimate<false>(in.data() + 2 * done, got.data() + done, len);
+            done += len;
+        }
+        for (size_t j = 0; j < got.size(); ++j)
+            ASSERT_NEAR(got[j], expected[j], 2e-5) << taps << " taps, output " << j;
+    }
+}
+
+TEST(Decimator, APairMatchesEachChannelAlone)
+{
+    for (int factor : {1, 2, 4, 8})
+    {
+        const int n = 300;
+        const auto inL = noise(static_cast<std::uint32_t>(200 + factor), n * factor, 5.0f);
+        const auto inR = noise(static_cast<std::uint32_t>(300 + factor), n * factor, 5.0f);
+        const auto aloneL = decimate(factor, inL), aloneR = decimate(factor, inR);
+        Decimator l, r;
+        l.prepare(factor);
+        r.prepare(factor);
+        std::vector<float> outL(static_cast<size_t>(n), 0.0f), outR(static_cast<size_t>(n), 0.0f);
+        for (int done = 0; done < n; done += 30)
+        {
+            const size_t in = static_cast<size_t>(done * factor);
+            Decimator::processPair(l, r, inL.data() + in, inR.data() + in, outL.data() + done, outR.data() + done, 30);
+        }
+        for (size_t j = 0; j < static_cast<size_t>(n); ++j)
+        {
+            ASSERT_EQ(outL[j], aloneL[j]) << factor << "x left " << j;
+            ASSERT_EQ(outR[j], aloneR[j]) << factor << "x right " << j;
+        }
+    }
+    // Decimators of different factors still each do their own work.
+    Decimator two, four;
+    two.prepare(2);
+    four.prepare(4);
+    const auto in2 = noise(7, 64 * 2, 5.0f), in4 = noise(8, 64 * 4, 5.0f);
+    std::vector<float> out2(64, 0.0f), out4(64, 0.0f);
+    Decimator::processPair(two, four, in2.data(), in4.data(), out2.data(), out4.data(), 64);
+    const auto alone2 = decimate(2, in2), alone4 = decimate(4, in4);
+    for (size_t j = 0; j < 64; ++j)
+    {
+        ASSERT_EQ(out2[j], alone2[j]) << j;
+        ASSERT_EQ(out4[j], alone4[j]) << j;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stage choice
 

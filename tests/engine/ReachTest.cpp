@@ -154,3 +154,134 @@ TEST(Reach, ASleepingVoiceWakesLikeOneThatRanThroughout)
                 << factor << " window " << w;
     }
 }
+
+namespace
+{
+// A patch that leaves some shared sources out and hears others: its cables and knobs, and which
+// of LFO1, LFO2, the S&H and the pink noise must run sample by sample.
+struct SharedCase
+{
+    const char* name;
+    std::vector<std::pair<int, int>> cables; // {from, to}
+    std::vector<std::pair<int, float>> knobs;
+    bool lfo1, lfo2, sampleHold, pink;
+    bool reverb = true;
+};
+
+const SharedCase kSharedCases[] = {
+    {"default panel", {}, {}, false, false, false, false},
+    {"pink noise into pan 2", {{noise_pink, pan_in2}}, {}, false, false, false, true},
+    {"LFO2 moves the cutoff", {{lfo2_out, vcf1_cv}}, {{pi700::vcf1_mod4, 0.5f}}, false, true, false, false},
+    {"vibrato from LFO1", {}, {{pi700::vco1_mod1, 0.3f}}, true, false, false, false},
+    {"LFO1 sweeps the cutoff", {}, {{pi700::vcf1_mod3, 0.4f}}, true, false, false, false},
+    {"S&H of noise sweeps VCO3 into the filter", {},
+     {{pi700::vco3_mod2, 0.5f}, {pi700::vcf1_lvl3, 0.5f}}, false, false, true, false},
+    {"S&H of LFO1 by cable into the cutoff", {{sh_out, vcf1_cv}},
+     {{pi700::vcf1_mod4, 0.5f}, {pi700::sh_mode, 0.0f}}, true, false, true, false},
+    {"S&H clock fires the pulse shaper into the cutoff", {{sh_clkout, ps1_in}, {ps1_out1, vcf1_cv}},
+     {{pi700::vcf1_mod4, 0.3f}}, false, false, true, false},
+    {"LFO2 sampled by the step input into the cutoff", {{lfo2_out, step1_in}, {par_a1, vcf1_cv}},
+     {{pi700::vcf1_mod4, 0.5f}}, false, true, false, false},
+    {"LFO1 into LFO2's rate, LFO2 unheard", {{lfo1_out, lfo2_cv}}, {}, true, false, false, false},
+    {"reverb return faded out", {}, {{pi700::pan_lvl3, 0.0f}}, false, false, false, false, false},
+    {"reverb return by cable into pan 2 only", {{rev_out, pan_in2}}, {{pi700::pan_lvl3, 0.0f}},
+     false, false, false, false, true},
+};
+} // namespace
+
+// Shared sources nobody hears are left out (or moved on once per call); the sound stays the same
+// bit for bit, at every oversampling factor.
+TEST(Reach, UnheardSharedSourcesLeaveTheSoundAlone)
+{
+    for (const auto& c : kSharedCases)
+        for (int factor : {1, 2, 4})
+        {
+            Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+            for (Console* k : {&skipping, &reference})
+            {
+                for (const auto& [from, to] : c.cables)
+                    k->routes[to] = static_cast<std::int16_t>(from);
+                k->engine.setRoutes(k->routes);
+                for (const auto& [id, value] : c.knobs)
+                    k->engine.params[id] = value;
+                k->engine.keyboard.noteOn(48, 0.8f);
+            }
+            const Rendered a = skipping.render(4800), b = reference.render(4800);
+            const auto& heard = skipping.engine.heard();
+            EXPECT_EQ(heard.lfo1, c.lfo1) << c.name;
+            EXPECT_EQ(heard.lfo2, c.lfo2) << c.name;
+            EXPECT_EQ(heard.sampleHold, c.sampleHold) << c.name;
+            EXPECT_EQ(heard.pink, c.pink) << c.name;
+            EXPECT_EQ(heard.reverb, c.reverb) << c.name;
+            double level = 0.0;
+            for (size_t i = 0; i < a.left.size(); ++i)
+            {
+                ASSERT_EQ(a.left[i], b.left[i]) << c.name << " " << factor << "x sample " << i;
+                ASSERT_EQ(a.right[i], b.right[i]) << c.name << " " << factor << "x sample " << i;
+                level = std::max(level, static_cast<double>(std::fabs(a.left[i])));
+            }
+            EXPECT_GT(level, 0.01) << c.name << ": the patch must sound for the comparison to count";
+        }
+}
+
+// An LFO nobody hears still swings its lamp, as it would running sample by sample: LFO2 on the
+// default panel, and LFO1 with its delay fading in after a key.
+TEST(Reach, UnheardLfosStillMoveTheirLamps)
+{
+    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    for (Console* k : {&skipping, &reference})
+    {
+        k->engine.params[pi700::lfo1_delay] = 0.3f;
+        k->engine.params[pi700::lfo2_wave] = 3.0f; // sine
+        k->engine.keyboard.noteOn(48, 0.8f);
+    }
+    float low[2] = {1.0f, 1.0f}, high[2] = {0.0f, 0.0f};
+    static constexpr int kLamp[2] = {EngineDisplay700::kLfo1, EngineDisplay700::kLfo2};
+    float l[32], r[32];
+    for (int call = 0; call < 1500 * 2; ++call) // two seconds in calls of 32
+    {
+        skipping.engine.render(l, r, 32);
+        reference.engine.render(l, r, 32);
+        ASSERT_FALSE(skipping.engine.heard().lfo1 || skipping.engine.heard().lfo2);
+        for (int k = 0; k < 2; ++k)
+        {
+            const float lamp = skipping.engine.display.level[kLamp[k]];
+            ASSERT_NEAR(lamp, reference.engine.display.level[kLamp[k]], 2e-3f) << "LFO" << k + 1 << " call " << call;
+            low[k] = std::min(low[k], lamp);
+            high[k] = std::max(high[k], lamp);
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_LT(low[k], 0.1f) << "LFO" << k + 1;
+        EXPECT_GT(high[k], 0.5f) << "LFO" << k + 1;
+    }
+}
+
+// A reverb left out while its return was faded down starts from silence when it is heard again,
+// instead of bringing back the tail it held when it stopped. The console that ran its reverb
+// throughout still has a ringing tail by then; the other has next to nothing.
+TEST(Reach, AReverbHeardAgainStartsFromSilence)
+{
+    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    double loudest[2] = {};
+    Console* consoles[2] = {&skipping, &reference};
+    for (int k = 0; k < 2; ++k)
+    {
+        Console& c = *consoles[k];
+        c.engine.params[pi700::adsr1_r] = 0.0f;
+        c.engine.keyboard.noteOn(48, 0.8f);
+        c.render(9600);
+        c.engine.keyboard.noteOff(48);
+        c.engine.params[pi700::pan_lvl3] = 0.0f; // the tail is still ringing when the return goes
+        c.render(480);
+        EXPECT_EQ(c.engine.heard().reverb, k == 1);
+        c.engine.params[pi700::pan_lvl3] = 0.5f;
+        const Rendered back = c.render(4800);
+        EXPECT_TRUE(c.engine.heard().reverb);
+        for (float v : back.left)
+            loudest[k] = std::max(loudest[k], static_cast<double>(std::fabs(v)));
+    }
+    EXPECT_GT(loudest[1], 0.01);
+    EXPECT_LT(loudest[0], 0.01 * loudest[1]);
+}
