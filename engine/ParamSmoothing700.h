@@ -6,6 +6,8 @@
 
 #include "engine/Numeric700.h"
 
+#include <cmath>
+
 namespace smooth700
 {
 constexpr float kSeconds = 0.002f;
@@ -16,5 +18,19 @@ constexpr float kSeconds = 0.002f;
 inline float fraction(int samples, double rate)
 {
     return num700::onePoleCoef(static_cast<float>(kSeconds * rate) / static_cast<float>(samples > 1 ? samples : 1));
+}
+
+// Within this of its setting a control has arrived: it lands on the value exactly. A glide would
+// otherwise creep over the last few steps of float resolution for ever (or stop short where its
+// step rounds to nothing), and a control that has arrived costs nothing from then on.
+constexpr float kSettled = 1e-6f;
+
+// One call's glide of a continuous control from `current` toward `target`, covering `fraction`
+// of the distance; it lands on the target when that close or when the step would not move it.
+inline float glideToward(float current, float target, float fraction)
+{
+    const float gap = target - current;
+    const float next = current + gap * fraction;
+    return std::fabs(gap) <= kSettled || next == current ? target : next;
 }
 } // namespace smooth700

@@ -25,7 +25,7 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)
-        smoothed[i] = paramValues[static_cast<size_t>(i)]->load();
+        engine.params[i] = smoothed[i] = paramValues[static_cast<size_t>(i)]->load();
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     appliedGeneration = -1;
@@ -136,7 +136,9 @@ void KalvexProcessor::smoothParameters(int samples)
     for (int i = 0; i < kNumPanelParams700; ++i)
     {
         const float value = paramValues[static_cast<size_t>(i)]->load();
-        smoothed[i] = continuous[i] ? smoothed[i] + (value - smoothed[i]) * glide : value;
+        if (value == smoothed[i])
+            continue; // arrived: the engine holds it already
+        smoothed[i] = continuous[i] ? smooth700::glideToward(smoothed[i], value, glide) : value;
         engine.params[i] = smoothed[i];
     }
 }

@@ -58,6 +58,22 @@ TEST_F(Block, ControlsGlideInTheSameTimeAtEveryRateHoweverEventsCutTheBlock)
     }
 }
 
+// A knob that has finished gliding holds exactly its setting in the engine, wherever it came
+// from, and the engine's copy survives preparing again.
+TEST_F(Block, AGlideArrivesExactlyAtTheSetting)
+{
+    const float settings[] = {0.9f, 0.1f, 0.333f, 0.0f, 1.0f};
+    for (float target : settings)
+    {
+        proc->setExtValue("vco1_pw", target);
+        block(4800); // fifty time constants
+        const float setting = proc->apvts.getRawParameterValue("vco1_pw")->load();
+        EXPECT_EQ(engine().params[pi700::vco1_pw], setting) << target;
+    }
+    proc->prepareToPlay(96000.0, 512);
+    EXPECT_EQ(engine().params[pi700::vco1_pw], proc->apvts.getRawParameterValue("vco1_pw")->load());
+}
+
 TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)
 {
     proc->setExtValue("vco1_wave", 0.0f);
