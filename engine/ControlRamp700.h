@@ -59,18 +59,24 @@ struct ControlRampBank700
     alignas(16) float value[kVoices] = {};
     alignas(16) float step[kVoices] = {};
     float end[kVoices] = {};
-    bool resting[kVoices] = {true, true, true, true, true, true, true, true};
+    unsigned restingVoices = 0xffu; // bit v: voice v has no segment to continue from
 
-    bool due(int v, bool tick, bool audioRate) const { return tick || audioRate || resting[v]; }
+    // The voices among `candidates` (a bit per voice) that need a new target this sample: on their
+    // control tick (bits of `ticks`), all of them when the control is audio-rate, and those at rest.
+    unsigned due(unsigned candidates, unsigned ticks, bool audioRate) const
+    {
+        return candidates & (audioRate ? ~0u : ticks | restingVoices);
+    }
 
     // As ControlRamp700::set, for voice v; the ramp then advances from next().
     void set(int v, float target, bool audioRate, float invPeriod)
     {
-        if (audioRate || resting[v])
+        const unsigned bit = 1u << v;
+        if (audioRate || (restingVoices & bit) != 0)
         {
             value[v] = end[v] = target;
             step[v] = 0.0f;
-            resting[v] = false;
+            restingVoices &= ~bit;
             return;
         }
         value[v] = end[v];
@@ -78,7 +84,7 @@ struct ControlRampBank700
         end[v] = target;
     }
 
-    void rest(int v) { resting[v] = true; }
+    void rest(int v) { restingVoices |= 1u << v; }
 
     // This sample's values of voices v0 .. v0 + width - 1; the live lanes advance.
     template <class T> T next(int v0, lanes700::MaskOf<T> live)

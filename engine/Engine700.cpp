@@ -302,14 +302,14 @@ void Engine700::render(float* left, float* right, int n)
     {
         keyboardAndSequencerTick();
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
-        int awakeVoices = 0;
+        awakeVoices = 0;
         for (int v = 0; v < active; ++v)
         {
             keyGate[v] = keyboard.slots[v].gate ? 1.0f : 0.0f;
             keyEdge[v] = keyboard.slots[v].triggerEdge ? 1.0f : 0.0f;
             const bool sleeping = asleep(v);
             awake[v] = sleeping ? 0.0f : 1.0f;
-            awakeVoices += sleeping ? 0 : 1;
+            awakeVoices |= sleeping ? 0u : 1u << v;
             if (sleeping)
                 restRamps(v);
         }
@@ -319,7 +319,7 @@ void Engine700::render(float* left, float* right, int n)
             if (awake[0] == 0.0f)
                 restLamps();
             float sum1 = 0.0f, sum2 = 0.0f;
-            if (awakeVoices > 0)
+            if (awakeVoices != 0)
             {
                 voicesSample(j == 0, jackValues[lfo1_out][0]);
                 for (int v = 0; v < active; ++v)

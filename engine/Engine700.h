@@ -202,6 +202,9 @@ private:
     template <class T>
     void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
     template <class T> T readLanes(int jack, int v0) const;
+    // The awake voices among v0 .. v0 + width - 1, a bit each, and the lowest of a set of bits.
+    unsigned groupVoices(int v0, int width) const { return awakeVoices & (((1u << width) - 1u) << v0); }
+    static int lowestVoice(unsigned bits) { return __builtin_ctz(bits); }
     void writeSequencerOutputs();
     void advanceUnheardSources(int samples);
     void publishDisplay();
@@ -237,7 +240,8 @@ private:
     // Per voice, this sample: awake (1) or asleep or unused (0), a control tick and each VCA's
     // output.
     alignas(16) float awake[kMaxVoices] = {};
-    bool ticks[kMaxVoices] = {};
+    unsigned awakeVoices = 0; // the same, a bit per voice
+    unsigned tickVoices = 0;  // a bit per voice on its control tick this sample
     // Per voice, this host sample: the key's gate and its trigger edge, 1 or 0.
     alignas(16) float keyGate[kMaxVoices] = {};
     alignas(16) float keyEdge[kMaxVoices] = {};

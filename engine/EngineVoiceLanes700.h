@@ -48,13 +48,15 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     }
 
     // The drift steps on the voice's control ticks.
-    for (int v = v0; v < v0 + kWidth; ++v)
+    tickVoices = 0;
+    for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
     {
-        if (awake[v] == 0.0f)
-            continue;
-        ticks[v] = voices[v].controlTick(controlPeriod);
-        if (ticks[v])
+        const int v = lowestVoice(each);
+        if (voices[v].controlTick(controlPeriod))
+        {
+            tickVoices |= 1u << v;
             voices[v].drift.process(driftControls, settings.drift); // slow: once per control tick
+        }
     }
 
     T sel[3];
@@ -96,10 +98,9 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     if (reach.amp)
         lanes700::put(jv[amp_out] + v0, AmpChain700::ampLanes(ampControls, readLanes<T>(amp_in, v0)), live);
     if (reach.follower || reach.integrator)
-        for (int v = v0; v < v0 + kWidth; ++v)
+        for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
         {
-            if (awake[v] == 0.0f)
-                continue;
+            const int v = lowestVoice(each);
             if (reach.follower)
                 jv[ef_out][v] = voices[v].chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
             if (reach.integrator)
@@ -135,17 +136,15 @@ void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out,
         if (waves == 0)
         {
             // Unheard: its chosen waveform (kept from when it last ran) meets only zero levels.
-            for (int v = v0; v < v0 + kWidth; ++v)
-                if (awake[v] != 0.0f)
-                    increment.rest(v);
+            for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
+                increment.rest(lowestVoice(each));
             sel[k] = lanes700::load<T>(vcos[k].selected + v0);
             continue;
         }
         const auto& c = vcoControls[k];
-        for (int v = v0; v < v0 + kWidth; ++v)
+        for (unsigned due = increment.due(groupVoices(v0, kWidth), tickVoices, audioRatePitch[k]); due != 0; due &= due - 1)
         {
-            if (awake[v] == 0.0f || !increment.due(v, ticks[v], audioRatePitch[k]))
-                continue;
+            const int v = lowestVoice(due);
             // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
             // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H
             // then its input.
@@ -187,9 +186,8 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
                 vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
                 vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
             }
-            for (int v = v0; v < v0 + kWidth; ++v)
-                if (awake[v] != 0.0f)
-                    warps[f].rest(v);
+            for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
+                warps[f].rest(lowestVoice(each));
             continue;
         }
         const auto& c = filterControls[f];
@@ -198,10 +196,9 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
 
         // The cutoff coefficient, voice by voice on its control ticks, ramped between.
         ControlRampBank700& ramp = warps[f];
-        for (int v = v0; v < v0 + kWidth; ++v)
+        for (unsigned due = ramp.due(groupVoices(v0, kWidth), tickVoices, audioRateCutoff[f]); due != 0; due &= due - 1)
         {
-            if (awake[v] == 0.0f || !ramp.due(v, ticks[v], audioRateCutoff[f]))
-                continue;
+            const int v = lowestVoice(due);
             const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * jv[kb_cv1][v] + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
                                               + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
             ramp.set(v, num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
