@@ -32,7 +32,7 @@ struct AmpChain700
     };
 
     // Per voice and oversampled sample, in this order: amp, follow, integrate.
-    static float amp(const Controls& c, float in) { return 10.0f * num700::tanhApprox(in * c.ampGain / 10.0f); }
+    static float amp(const Controls& c, float in) { return ampLanes(c, in); }
 
     template <class T> static T ampLanes(const Controls& c, T in) { return 10.0f * num700::tanhLanes(in * c.ampGain / 10.0f); }
 

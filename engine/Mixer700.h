@@ -18,9 +18,7 @@ struct Mixer700
     // Per voice and oversampled sample: the three inputs in; mix_out and mix_inv out.
     void process(float in1, float in2, float in3, float& out, float& inverted) const
     {
-        const float sum = in1 * level1 + in2 * level2 + in3 * level3;
-        out = 13.0f * num700::tanhApprox(sum / 13.0f);
-        inverted = -out; // the saturation is odd, so this is 13 tanh(-sum / 13)
+        processLanes(in1, in2, in3, out, inverted); // inverted: the saturation is odd, 13 tanh(-sum / 13)
     }
 
     // The same for voices side by side.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <xsimd/xsimd.hpp>
 
+#include "engine/NumericLanes700.h"
+
 namespace num700
 {
 // 2^x: the integer part goes straight into the float exponent, the fraction through a fifth-order
@@ -50,13 +52,7 @@ inline float onePoleCoef(float samples)
 }
 
 // Pade-style rational tanh; the clamp keeps it inside the range where it stays within 1.
-inline float tanhApprox(float x)
-{
-    x = x < -4.97f ? -4.97f : (x > 4.97f ? 4.97f : x);
-    const float q = x * x;
-    return x * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f)
-         / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);
-}
+inline float tanhApprox(float x) { return tanhLanes(x); }
 
 // tanhApprox(x) / x with x limited to [-8, 8]: how much a saturating stage squeezes a signal of
 // size x, exactly 1 for tiny signals. T is a float or a batch of floats (xsimd): written without
@@ -73,7 +69,7 @@ inline T tanhRatio(T x)
 }
 
 // Soft limit to +-s volts.
-inline float softLimit(float x, float s) { return s * tanhApprox(x / s); }
+inline float softLimit(float x, float s) { return softLimitLanes(x, s); }
 
 // tan(w) for bilinear prewarping, w = pi f / fs with f already clamped to [1, 0.45 fs].
 inline float tanApprox(float w)

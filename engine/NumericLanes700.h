@@ -7,7 +7,8 @@
 
 namespace num700
 {
-// tanhApprox of every lane.
+// The rational tanh of num700::tanhApprox, lane by lane: clamped to +-4.97, where it stays
+// within 1.
 template <class T> inline T tanhLanes(T x)
 {
     x = lanes700::clamp(x, -4.97f, 4.97f);

@@ -119,15 +119,6 @@ private:
     static Lanes load(const float* p) { return Lanes::load_aligned(p); }
     static void store(float* p, const Lanes& x) { x.store_aligned(p); }
 
-    // The same rational tanh as num700::tanhApprox, lane by lane.
-    static Lanes softLimit(const Lanes& x, float s)
-    {
-        Lanes v = x / Lanes(s);
-        v = xsimd::min(xsimd::max(v, Lanes(-4.97f)), Lanes(4.97f));
-        const Lanes q = v * v;
-        return Lanes(s) * (v * (((q + Lanes(378.0f)) * q + Lanes(17325.0f)) * q + Lanes(135135.0f))
-                           / (((Lanes(28.0f) * q + Lanes(3150.0f)) * q + Lanes(62370.0f)) * q + Lanes(135135.0f)));
-    }
 
     void setupTank(Tank& t, int lane, int length, float a)
     {
@@ -175,7 +166,7 @@ private:
         store(lanes.hp, hp);
         // The spring can only be driven so hard: the loop saturates at 12 V, so it never runs away.
         alignas(16) float limited[kLanes];
-        store(limited, softLimit(hp, 12.0f));
+        store(limited, num700::softLimitLanes(hp, 12.0f));
 
         for (int lane = 0; lane < 2; ++lane)
         {

@@ -54,7 +54,7 @@ struct RingMod700
     }
 
     // 0.2 X Y: two 5 V signals multiply to 5 V peaks; 0.008 X is the carrier leak.
-    static float product(float x, float y) { return 10.0f * num700::tanhApprox((0.2f * x * y + 0.008f * x) / 10.0f); }
+    static float product(float x, float y) { return productLanes(x, y); }
 
     // The same for voices side by side.
     template <class T> static T productLanes(T x, T y) { return 10.0f * num700::tanhLanes((0.2f * x * y + 0.008f * x) / 10.0f); }

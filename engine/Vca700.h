@@ -32,15 +32,12 @@ public:
     // Per voice and oversampled sample, in this order: signal, control, process.
     float signal(float vcf1Out, float vcf2Out, float extIn) const
     {
-        return vcf1Out * level1 + vcf2Out * level2 + extIn * level3;
+        return signalLanes(vcf1Out, vcf2Out, extIn);
     }
-    float control(float adsr1, float adsr2, float cvIn) const
-    {
-        return (useAdsr2 ? adsr2 : adsr1) * envAmount + gainOffset + cvIn * cvAmount;
-    }
+    float control(float adsr1, float adsr2, float cvIn) const { return controlLanes(adsr1, adsr2, cvIn); }
     float process(float signalVolts, float controlVolts) const
     {
-        return 11.0f * num700::tanhApprox(gainLaw(controlVolts, expLaw) * signalVolts / 11.0f);
+        return processLanes(signalVolts, controlVolts);
     }
 
     // The same three steps for voices side by side.
