@@ -65,6 +65,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
 
     for (auto& row : jackValues)
         std::fill(std::begin(row), std::end(row), 0.0f);
+    keyboard.unsettle(); // its jacks were just cleared
     vca1Sum = vca2Sum = 0.0f;
     computePoly();
 }
@@ -143,18 +144,28 @@ void Engine700::updateControls()
     output.updateControls(p, settings.outputGain);
 }
 
-// Once per base-rate sample: the keyboard, the LFO key trigger and the sequencer's clock.
-void Engine700::keyboardAndSequencerTick()
+// Once per base-rate sample: the keyboard, the LFO key trigger and the sequencer's clock. The keys'
+// gates change only between calls, so the key trigger is decided on a call's first sample. A
+// sequencer that is stopped, with no start pulse to finish and no cable into its controls or its
+// clock, does the same thing every sample: it runs on the call's first sample only.
+void Engine700::keyboardAndSequencerTick(bool firstOfCall)
 {
     keyboard.tick(jackValues);
 
-    bool anyGate = false; // the manual gate does not count
-    for (int v = 0, n = activeVoices(); v < n; ++v)
-        anyGate = anyGate || keyboard.slots[v].gate;
-    if (keyTrigger.fromSilence(anyGate))
+    if (firstOfCall)
     {
-        lfo1.keyTrigger();
-        lfo2.keyTrigger();
+        bool anyGate = false; // the manual gate does not count
+        for (int v = 0, n = activeVoices(); v < n; ++v)
+            anyGate = anyGate || keyboard.slots[v].gate;
+        if (keyTrigger.fromSilence(anyGate))
+        {
+            lfo1.keyTrigger();
+            lfo2.keyTrigger();
+        }
+    }
+    else if (sequencerStill)
+    {
+        return;
     }
 
     SequencerInputs700 in;
@@ -187,6 +198,10 @@ void Engine700::keyboardAndSequencerTick()
     jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = 0.0f;
     gateJackStep = sequencer.currentStep;
     jackValues[Sequencer700::stepGateJack(gateJackStep)][0] = sequencer.stepGates[gateJackStep];
+
+    sequencerStill = !sequencer.running && sequencer.startPulseTime <= 0.0 && routes[seq_cp_start] < 0
+                  && routes[seq_cp_continue] < 0 && routes[seq_cp_stop] < 0 && routes[seq_cp_end] < 0
+                  && routes[clk_ext] < 0;
 }
 
 // Once per oversampled sample, before the voices: the shared sources they may read. A source that
@@ -298,9 +313,36 @@ void Engine700::render(float* left, float* right, int n)
         awake[v] = 0.0f;
     }
 
+    // Keys come and go only between calls, and a sleeping voice's envelopes wait for its key, so
+    // voices asleep now sleep through the whole call: the console then runs its shared part alone.
+    bool voicesRest = true;
+    for (int v = 0; v < active; ++v)
+        voicesRest = voicesRest && asleep(v);
+    if (voicesRest)
+    {
+        awakeVoices = 0;
+        for (int v = 0; v < active; ++v)
+        {
+            awake[v] = 0.0f;
+            restRamps(v);
+        }
+        restLamps(n * factor);
+    }
+
     for (int i = 0; i < n; ++i)
     {
-        keyboardAndSequencerTick();
+        keyboardAndSequencerTick(i == 0);
+        if (voicesRest)
+        {
+            for (int j = 0; j < factor; ++j)
+            {
+                sharedSourcesTick();
+                vca1Sum = vca2Sum = 0.0f;
+                runMults();
+                outputMixTick(i * factor + j, j == factor - 1);
+            }
+            continue;
+        }
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
         awakeVoices = 0;
         for (int v = 0; v < active; ++v)
@@ -317,7 +359,7 @@ void Engine700::render(float* left, float* right, int n)
         {
             sharedSourcesTick();
             if (awake[0] == 0.0f)
-                restLamps();
+                restLamps(1);
             float sum1 = 0.0f, sum2 = 0.0f;
             if (awakeVoices != 0)
             {

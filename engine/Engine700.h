@@ -190,9 +190,10 @@ private:
     bool audioRate(int input) const;
     void decideControlRates();
     bool voicesCanSleep() const;
-    void restLamps();
+    bool cablesStayInVoices() const;
+    void restLamps(int samples);
     void restRamps(int voice);
-    void keyboardAndSequencerTick();
+    void keyboardAndSequencerTick(bool firstOfCall);
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
     void voicesSample(bool firstSubSample, float lfo1);
@@ -235,6 +236,7 @@ private:
     int controlPeriod = ControlRamp700::periodFor(2);
     float invControlPeriod = 1.0f / static_cast<float>(ControlRamp700::periodFor(2));
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
+    bool voiceCablesStayInside = true; // no cable carries a voice's sound out of it (see voicesCanSleep)
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     // Per voice, this sample: awake (1) or asleep or unused (0), a control tick and each VCA's
@@ -249,6 +251,7 @@ private:
     float ringLamp = 0.0f, vcfOverload[2] = {}, vcfSignal[2] = {}, followerLamp = 0.0f;
     bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
     bool reverbRan = true;   // the reverb ran in the previous call
+    bool sequencerStill = false; // stopped and unpatched: its next samples repeat this one
     int gateJackStep = 0;    // the step gate jack written last
 };
 

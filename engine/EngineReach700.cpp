@@ -98,7 +98,13 @@ bool Engine700::voicesCanSleep() const
     for (int n = 0; n < 2; ++n)
         if (adsrControls[n].mode == adsr700::kExtGate && routes[kGateIn[n]] >= 0)
             return false;
+    return voiceCablesStayInside;
+}
 
+// Whether every cable that leaves a voice's modules (other than its envelopes and VCAs, which rest
+// at 0 V) goes into an input of the voice's own modules. Decided when the cables change.
+bool Engine700::cablesStayInVoices() const
+{
     auto restsAtZero = [](int j) { return j == adsr1_out || j == adsr2_out || j == vca1_out || j == vca2_out; };
     auto madeInVoice = [](int j) { return j < noise_white || (j >= rm_out && j <= vca2_out) || (j >= amp_in && j <= mix_out); };
     for (int dst = 0; dst < kNumJacks; ++dst)

@@ -79,6 +79,7 @@ void Engine700::computePoly()
 // from itself adds nothing to the mult.
 void Engine700::resolveRoutes()
 {
+    voiceCablesStayInside = cablesStayInVoices();
     std::fill(std::begin(routedFrom), std::end(routedFrom), false);
     for (int j = 0; j < kNumJacks; ++j)
     {

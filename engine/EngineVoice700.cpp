@@ -25,17 +25,15 @@ void Engine700::restRamps(int v)
         i.rest(v);
 }
 
-// Voice 0 asleep: its lamps fade as they would with the voice silent.
-void Engine700::restLamps()
+// Voice 0 asleep for this many oversampled samples: its lamps fade as they would with the voice
+// silent, one sample at a time (the same numbers as awake), and a dark lamp costs nothing.
+void Engine700::restLamps(int samples)
 {
-    ringLamp = RingMod700::display(0.0f, ringLamp, lampFade);
-    for (int f = 0; f < 2; ++f)
-    {
-        vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
-        vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
-    }
-    for (auto& amp : vca)
-        amp.updateLamps(0.0f, 0.0f, lampFade);
+    float* lamps[9] = {&ringLamp, &vcfOverload[0], &vcfOverload[1], &vcfSignal[0], &vcfSignal[1],
+                       &vca[0].overload, &vca[0].signalLamp, &vca[1].overload, &vca[1].signalLamp};
+    for (float* lamp : lamps)
+        for (int i = 0; i < samples && *lamp != 0.0f; ++i)
+            *lamp = num700::peakHold(*lamp, 0.0f, lampFade);
 }
 
 // Whether this processor runs eight voices side by side (AVX2), asked once.

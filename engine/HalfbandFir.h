@@ -2,12 +2,15 @@
 // quarter of the input rate, stop above it) shaped by a Kaiser window, run as a two-to-one decimator.
 // Every other coefficient of a half-band filter is zero and the response is symmetric about the
 // centre, so the filter delays everything by exactly (taps - 1) / 2 input samples without smearing
-// the phase. The beta of the window trades the width of the transition band for stop-band depth:
+// the phase. It runs in polyphase form: the inputs of one parity meet all the non-zero taps but the
+// centre (a dense dot product over half the samples), those of the other parity only the centre tap
+// (a plain delay), so no time is spent on the zeros. The beta of the window trades the width of the transition band for stop-band depth:
 // beta 9 gives about 90 dB, beta 7 about 72 dB.
 #pragma once
 
 #include <xsimd/xsimd.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -16,6 +19,7 @@ class HalfbandFir
 {
 public:
     using Block = xsimd::batch<float, xsimd::sse2>;
+    static constexpr int kWidth = static_cast<int>(Block::size);
 
     // Modified Bessel function of the first kind, order 0, from its power series. Forty terms are
     // far more than a window's beta (below 20) needs.
@@ -38,8 +42,8 @@ public:
     {
         const int n = maxTaps < 0 ? 1 : (maxTaps | 1);
         taps.reserve(static_cast<size_t>(n));
-        blockTaps.reserve(static_cast<size_t>(n) / Block::size + 1);
-        history.reserve(2 * static_cast<size_t>(n));
+        denseTaps.reserve(static_cast<size_t>(n) / kWidth + 2);
+        history.reserve(historySize(n / 2 + 1));
     }
 
     // Designs an odd-length filter (an even count is raised by one) and clears the history. The
@@ -51,7 +55,7 @@ public:
         if (numTaps < 0)
         {
             taps.clear();
-            blockTaps.clear();
+            denseTaps.clear();
             history.clear();
             tapCount = 0;
             position = 0;
@@ -73,27 +77,32 @@ public:
             taps[static_cast<size_t>(i)] = static_cast<float>(w * h);
         }
         // The half-band zeros (every other tap from the centre) come out of the sine within a
-        // rounding error of zero; they are made exact, so they add nothing at all. The taps are
-        // then grouped four to a register for the dot product.
+        // rounding error of zero; they are made exact, so they add nothing at all.
         for (int i = 0; i < n; ++i)
             if (i != m && (i - m) % 2 == 0)
                 taps[static_cast<size_t>(i)] = 0.0f;
-        blockTaps.clear();
-        constexpr int width = static_cast<int>(Block::size);
-        for (int b = 0; b + width <= n; b += width)
-            blockTaps.push_back(Block::load_unaligned(taps.data() + b));
-        if (n > width && n % width != 0)
+
+        // Tap k meets the input k samples back from the newest (even) one. With the centre m odd
+        // the dense taps are the even ones (0, 2 .. n - 1), met by the even inputs; with m even
+        // they are the odd ones (1, 3 .. n - 2), met by the odd inputs. Grouped four to a
+        // register, the last group filled with zeros.
+        denseParity = (m % 2 == 1) ? 0 : 1;
+        denseCount = denseParity == 0 ? m + 1 : m;
+        centreTap = taps[static_cast<size_t>(m)];
+        centreIndex = m / 2; // m = 2i + 1 (odd inputs) or 2i (even inputs)
+        denseTaps.clear();
+        for (int b = 0; b < denseCount; b += kWidth)
         {
-            // The last few taps: a register over the last four, its lanes that overlap the whole
-            // blocks before it set to zero.
-            float last[width] = {};
-            for (int k = n - n % width; k < n; ++k)
-                last[k - (n - width)] = taps[static_cast<size_t>(k)];
-            blockTaps.push_back(Block::load_unaligned(last));
+            float group[kWidth] = {};
+            for (int k = 0; k < kWidth && b + k < denseCount; ++k)
+                group[k] = taps[static_cast<size_t>(2 * (b + k) + denseParity)];
+            denseTaps.push_back(Block::load_unaligned(group));
         }
-        history.assign(2 * static_cast<size_t>(n), 0.0f);
+        span = m + 1;
+        history.assign(historySize(span), 0.0f);
         tapCount = n;
         position = 0;
+        quietInputs = n + 1;
     }
 
     void reset()
@@ -101,6 +110,7 @@ public:
         for (float& h : history)
             h = 0.0f;
         position = 0;
+        quietInputs = tapCount + 1;
     }
 
     // Reads 2 x outputs input samples and produces outputs samples at half the rate, written into
@@ -132,23 +142,39 @@ public:
         run<Accumulate, 2>(both, inputs, outs, outputs);
     }
 
-    std::vector<float> taps;    // impulse response, tapCount coefficients
-    std::vector<Block> blockTaps; // the taps four at a time; a short last group ends at the last tap
-    std::vector<float> history; // 2 x tapCount input samples, each written twice
+    std::vector<float> taps;       // impulse response, tapCount coefficients
+    std::vector<Block> denseTaps;  // the taps of the dense parity, four at a time
+    // Each parity's inputs, newest first, every one stored twice `span` apart so that the newest
+    // `span` always lie in one contiguous window: the even inputs from 0, the odd ones from
+    // historySize(span) / 2.
+    std::vector<float> history;
     int tapCount = 0;
-    int position = 0;           // write position, counts down; 0: the next write wraps to tapCount
+    int position = 0;              // write position, counts down; 0: the next write wraps
 
 private:
-    // Channels filters of the same taps and position, side by side. Every input is stored twice,
-    // tap count apart, so the newest tap-count samples always lie in one contiguous window and the
-    // dot product needs no wrap-around: four taps at a time in one register (loaded once for all
-    // channels), two registers per channel summing in turn so that neither waits for the other.
+    // Each parity: two copies of the span and room for the last register to read past it.
+    static size_t historySize(int span) { return 2 * (2 * static_cast<size_t>(span) + kWidth); }
+
+    // How many of the newest inputs are exactly zero, after reading count more from input.
+    void countQuiet(const float* input, int count)
+    {
+        int last = count - 1;
+        while (last >= kWidth - 1 && xsimd::all(Block::load_unaligned(input + last - (kWidth - 1)) == Block(0.0f)))
+            last -= kWidth;
+        while (last >= 0 && input[last] == 0.0f)
+            --last;
+        quietInputs = last < 0 ? std::min(quietInputs + count, 1 << 30) : count - 1 - last;
+    }
+
+    // Channels filters of the same taps and position, side by side, the taps of each register
+    // loaded once for all channels, two sums per channel taken in turn so that neither waits for
+    // the other. Filters whose whole history and next inputs are silent give exactly zero: they
+    // only move on.
     template <bool Accumulate, std::size_t Channels>
     static void run(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
     {
         const HalfbandFir& first = *f[0];
-        const int n = first.tapCount;
-        if (n == 0)
+        if (first.tapCount == 0 || outputs <= 0)
         {
             // A filter that was never designed passes nothing.
             if (!Accumulate)
@@ -157,76 +183,97 @@ private:
                         output[c][j] = 0.0f;
             return;
         }
-        constexpr int width = static_cast<int>(Block::size);
-        const Block* block = first.blockTaps.data();
-        const int blocks = static_cast<int>(first.blockTaps.size());
-        const int whole = n / width; // blocks that start at a multiple of four
-        const float* tap = first.taps.data();
-        float* hist[Channels];
+        const int span = first.span;
+        bool silent = true;
         for (std::size_t c = 0; c < Channels; ++c)
-            hist[c] = f[c]->history.data();
+        {
+            silent = silent && f[c]->quietInputs > first.tapCount;
+            f[c]->countQuiet(input[c], 2 * outputs);
+            silent = silent && f[c]->quietInputs >= 2 * outputs;
+        }
+        if (silent)
+        {
+            const int moved = (first.position - outputs % span + span) % span;
+            for (std::size_t c = 0; c < Channels; ++c)
+            {
+                f[c]->position = moved;
+                if (!Accumulate)
+                    for (int j = 0; j < outputs; ++j)
+                        output[c][j] = 0.0f;
+            }
+            return;
+        }
+
+        const Block* dense = first.denseTaps.data();
+        const int blocks = static_cast<int>(first.denseTaps.size());
+        const std::size_t oddAt = historySize(span) / 2;
+        float* even[Channels];
+        float* odd[Channels];
+        for (std::size_t c = 0; c < Channels; ++c)
+        {
+            even[c] = f[c]->history.data();
+            odd[c] = even[c] + oddAt;
+        }
+        const bool denseEven = first.denseParity == 0;
+        const int centre = first.centreIndex;
+        const float centreTap = first.centreTap;
         int pos = first.position;
         for (int j = 0; j < outputs; ++j)
         {
-            const int p = pos == 0 ? n : pos;
+            // The newest even input goes in at slot; the newest odd one sits a slot older.
+            const int slot = pos == 0 ? span - 1 : pos - 1;
+            const int oddSlot = slot + 1 == span ? 0 : slot + 1;
+            float y[Channels];
+            for (std::size_t c = 0; c < Channels; ++c)
+            {
+                const float x = input[c][2 * j];
+                even[c][slot] = x;
+                even[c][slot + span] = x;
+                y[c] = 0.0f;
+            }
+            Block sum0[Channels], sum1[Channels];
+            for (std::size_t c = 0; c < Channels; ++c)
+                sum0[c] = sum1[c] = Block(0.0f);
             const float* window[Channels];
             for (std::size_t c = 0; c < Channels; ++c)
+                window[c] = denseEven ? even[c] + slot : odd[c] + oddSlot;
+            int b = 0;
+            for (; b + 1 < blocks; b += 2)
             {
-                const float even = input[c][2 * j];
-                hist[c][p - 1] = even;
-                hist[c][p - 1 + n] = even;
-                window[c] = hist[c] + (p - 1);
-            }
-
-            float y[Channels];
-            if (n < width)
-            {
+                const Block t0 = dense[b], t1 = dense[b + 1];
                 for (std::size_t c = 0; c < Channels; ++c)
                 {
-                    y[c] = 0.0f;
-                    for (int k = 0; k < n; ++k)
-                        y[c] += tap[k] * window[c][k];
+                    sum0[c] += t0 * Block::load_unaligned(window[c] + b * kWidth);
+                    sum1[c] += t1 * Block::load_unaligned(window[c] + (b + 1) * kWidth);
                 }
             }
-            else
-            {
-                Block sum0[Channels], sum1[Channels];
-                for (std::size_t c = 0; c < Channels; ++c)
-                    sum0[c] = sum1[c] = Block(0.0f);
-                int b = 0;
-                for (; b + 1 < whole; b += 2)
-                {
-                    const Block t0 = block[b], t1 = block[b + 1];
-                    for (std::size_t c = 0; c < Channels; ++c)
-                    {
-                        sum0[c] += t0 * Block::load_unaligned(window[c] + b * width);
-                        sum1[c] += t1 * Block::load_unaligned(window[c] + (b + 1) * width);
-                    }
-                }
-                for (std::size_t c = 0; c < Channels; ++c)
-                {
-                    if (b < whole)
-                        sum0[c] += block[b] * Block::load_unaligned(window[c] + b * width);
-                    if (whole < blocks)
-                        sum1[c] += block[whole] * Block::load_unaligned(window[c] + n - width);
-                    y[c] = xsimd::hadd(sum0[c] + sum1[c]);
-                }
-            }
-
-            const int q = p == 1 ? n : p - 1;
             for (std::size_t c = 0; c < Channels; ++c)
             {
-                const float odd = input[c][2 * j + 1];
-                hist[c][q - 1] = odd;
-                hist[c][q - 1 + n] = odd;
+                if (b < blocks)
+                    sum0[c] += dense[b] * Block::load_unaligned(window[c] + b * kWidth);
+                const float centreInput = denseEven ? odd[c][oddSlot + centre] : even[c][slot + centre];
+                y[c] = xsimd::hadd(sum0[c] + sum1[c]) + centreTap * centreInput;
+            }
+            for (std::size_t c = 0; c < Channels; ++c)
+            {
+                const float x = input[c][2 * j + 1];
+                odd[c][slot] = x;
+                odd[c][slot + span] = x;
                 if (Accumulate)
                     output[c][j] += y[c];
                 else
                     output[c][j] = y[c];
             }
-            pos = q - 1;
+            pos = slot;
         }
         for (std::size_t c = 0; c < Channels; ++c)
             f[c]->position = pos;
     }
+
+    int span = 1;          // inputs of each parity the filter reaches back (centre index + 1)
+    int denseParity = 0;   // 0: the even inputs meet the dense taps; 1: the odd ones
+    int denseCount = 0;    // dense taps
+    int centreIndex = 0;   // where the centre's input lies in the other parity's window
+    float centreTap = 0.5f;
+    int quietInputs = 0;   // the newest inputs that were exactly zero
 };

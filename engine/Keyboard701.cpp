@@ -12,12 +12,14 @@ double noteVolts(int note) { return (note - 36) / 12.0; }
 
 void Keyboard701::prepare(double sampleRate)
 {
+    settled = false;
     rate = static_cast<float>(sampleRate);
     triggerLength = static_cast<int>(std::lround(0.002 * sampleRate));
 }
 
 void Keyboard701::noteOn(int note, float velocity)
 {
+    settled = false;
     note &= 127;
     bool present = false;
     for (int i = 0; i < heldCount; ++i)
@@ -73,6 +75,7 @@ void Keyboard701::assign(Slot& s, int note, float velocity)
 
 void Keyboard701::noteOff(int note)
 {
+    settled = false;
     note &= 127;
     int w = 0;
     for (int i = 0; i < heldCount; ++i)
@@ -111,6 +114,7 @@ int Keyboard701::highestHeld() const
 
 void Keyboard701::updateMono(bool retrigger)
 {
+    settled = false;
     Slot& s = slots[0];
     if (heldCount == 0)
     {
@@ -147,6 +151,7 @@ void Keyboard701::updateMono(bool retrigger)
 
 void Keyboard701::releaseAll()
 {
+    settled = false;
     heldCount = 0;
     for (auto& s : slots)
         s.gate = false;
@@ -166,10 +171,17 @@ void Keyboard701::updateControls(const float* params, float midiBend)
 void Keyboard701::tick(float (*jv)[8])
 {
     const int active = activeVoices();
+    const double offset = pitchOffset / 12.0 + bendVolts;
+    jv[jk700::kb_bend][0] = bender * 5.0f;
+    jv[jk700::kb_mod][0] = modWheel * 10.0f;
+    jv[jk700::kb_at][0] = aftertouch * 10.0f;
+    // Keys at rest (no glide, no trigger, no droop) write the same voltages every sample.
+    if (settled && offset == settledOffset && active == settledActive && droopOn == settledDroop)
+        return;
+
     const double c = portamentoOn ? num700::onePoleCoef(0.5f * portamentoTime * rate) : 1.0;
     const double droop = droopOn ? 0.004 / rate : 0.0;
-    const double offset = pitchOffset / 12.0 + bendVolts;
-
+    bool still = true;
     for (int v = 0; v < active; ++v)
     {
         Slot& s = slots[v];
@@ -195,8 +207,11 @@ void Keyboard701::tick(float (*jv)[8])
         jv[jk700::kb_vel][v] = s.velocity * 10.0f;
         s.triggerEdge = high && !s.triggerHigh;
         s.triggerHigh = high;
+        still = still && !high && !s.triggerEdge && s.cv1 == s.targetCv1 && s.cv2 == s.targetCv2
+             && (s.gate || droop == 0.0);
     }
-    jv[jk700::kb_bend][0] = bender * 5.0f;
-    jv[jk700::kb_mod][0] = modWheel * 10.0f;
-    jv[jk700::kb_at][0] = aftertouch * 10.0f;
+    settled = still;
+    settledOffset = offset;
+    settledActive = active;
+    settledDroop = droopOn;
 }

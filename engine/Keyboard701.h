@@ -42,8 +42,10 @@ public:
     // Per call: the panel's keyboard section and the processor's MIDI bend (-1..+1).
     void updateControls(const float* params, float midiBend);
 
-    // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack.
+    // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack. Keys at rest
+    // leave their jacks as they are; after anything else writes those jacks, unsettle() first.
     void tick(float (*jackValues)[8]);
+    void unsettle() { settled = false; }
 
     int activeVoices() const { return mode == kb701::kPoly ? voiceCount : 1; }
 
@@ -71,6 +73,13 @@ public:
     unsigned ageCounter = 0;
 
 private:
+    // The last tick found every active slot at rest (with these offset, voice count and droop):
+    // the jacks hold its voltages.
+    bool settled = false;
+    double settledOffset = 0.0;
+    int settledActive = 0;
+    bool settledDroop = false;
+
     void assign(Slot& s, int note, float velocity);
     int lowestHeld() const;
     int highestHeld() const;

@@ -36,6 +36,17 @@ public:
         const float target = powerOn ? 1.0f : 0.0f;
         float* io[2] = {left, right};
         float callPeak[2] = {0.0f, 0.0f};
+        if (atRest(left, right, n))
+        {
+            // Silence in and the blockers at rest: silence out, whatever the fade is doing.
+            for (int i = 0; i < n; ++i)
+                fade += (target - fade) * 0.002f;
+            for (float* channel : io)
+                for (int i = 0; i < n; ++i)
+                    channel[i] = 0.0f;
+            meterUpdate(callPeak, n);
+            return;
+        }
         float level = fade;
         for (int i = 0; i < n; ++i)
         {
@@ -80,6 +91,16 @@ public:
     float meter[2] = {0.0f, 0.0f};
 
 private:
+    bool atRest(const float* left, const float* right, int n) const
+    {
+        if (prevX[0] != 0.0 || prevX[1] != 0.0 || prevY[0] != 0.0 || prevY[1] != 0.0)
+            return false;
+        bool zero = true;
+        for (int i = 0; i < n; ++i)
+            zero = zero && left[i] == 0.0f && right[i] == 0.0f;
+        return zero;
+    }
+
     // meter += (0.25 peak - meter)(1 - e^(-n / 0.3 fs)): a 0.3 s smoothing whatever the call
     // length. Calls shorter than the window pool their peaks until it is full.
     void meterUpdate(const float* callPeak, int n)

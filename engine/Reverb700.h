@@ -54,6 +54,7 @@ public:
         setupTank(tank2, 1, static_cast<int>(0.0461 * fo), 0.58f);
         lpCoef = static_cast<float>(1.0 - std::exp(-23876.105 / fo)); // 3800 Hz
         hpCoef = static_cast<float>(std::exp(-565.4867 / fo));        // 90 Hz
+        silent = true;
     }
 
     // Back to silence, as after prepare: empty lines and filters. For a reverb that was left out
@@ -69,6 +70,7 @@ public:
             clearFilters(*tanks[lane], lane);
         }
         tap = 0;
+        silent = true;
     }
 
     // Per call: the three send levels (VCA1, VCA2, reverb input).
@@ -87,13 +89,30 @@ public:
 
     // Per oversampled sample: one sample of the mixed input in, returns `rev_out`. A non-finite
     // input is taken as 0 V: a NaN once inside the loop would silence the reverb for good.
+    // A reverb that has fallen completely silent (every line, filter and all-pass at exactly 0 V)
+    // and hears nothing stays silent: it only moves its lines on.
     float process(float in)
     {
         in = num700::finiteOr0(in);
+        if (silent)
+        {
+            if (in == 0.0f)
+            {
+                for (Tank* t : {&tank1, &tank2})
+                    if (++t->index >= t->length)
+                        t->index = 0;
+                if (++tap >= spread)
+                    tap = 0;
+                return 0.0f;
+            }
+            silent = false;
+            quietSamples = 0;
+        }
         runTanks(in);
         const float out = num700::finiteOr0(0.9f * (tank1.hp + tank2.hp));
         if (++tap >= spread)
             tap = 0;
+        noteSilence(in);
         return out;
     }
 
@@ -102,8 +121,40 @@ public:
     int tap = 0;    // which of the look-back samples is this sample's
     float lpCoef = 0.0f, hpCoef = 0.0f;
     float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
+    bool silent = true; // every state at exactly 0: the next silent input gives 0 without running
 
 private:
+    // After a whole line's length of silent input and silent returns, every line holds only zeros;
+    // once the filters have come to exactly 0 too (checked now and then), the reverb is silent.
+    void noteSilence(float in)
+    {
+        const bool quiet = in == 0.0f && tank1.hp == 0.0f && tank2.hp == 0.0f;
+        quietSamples = quiet ? quietSamples + 1 : 0;
+        const int longest = tank1.length > tank2.length ? tank1.length : tank2.length;
+        if (quietSamples < longest || (quietSamples - longest) % 64 != 0)
+            return;
+        auto zero = [](const float* x, int count) {
+            bool all = true;
+            for (int i = 0; i < count; ++i)
+                all = all && x[i] == 0.0f;
+            return all;
+        };
+        constexpr int kAllPassStates = kAllPasses * kMaxSpread * kLanes;
+        // The low-pass may be left holding a value too small to move (its step flushes to zero):
+        // a constant there feeds the high-pass nothing, so it counts as at rest.
+        bool lowPassStill = true;
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const float lp = lanes.lp[lane];
+            lowPassStill = lowPassStill && lanes.prevLp[lane] == lp && lp + (0.0f - lp) * lpCoef == lp;
+        }
+        silent = lowPassStill && zero(&lanes.apX[0][0][0], kAllPassStates) && zero(&lanes.apY[0][0][0], kAllPassStates)
+              && zero(lanes.hp, kLanes);
+        if (silent || quietSamples > (1 << 30))
+            quietSamples = 0;
+    }
+
+    int quietSamples = 0; // samples in a row with no input and no return
     // The filter states of both tanks, one lane each (the last two lanes idle at 0).
     struct alignas(16) TankLanes
     {

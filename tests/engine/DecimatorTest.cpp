@@ -122,7 +122,7 @@ TEST_P(HalfbandDesign, IsAnOddSymmetricHalfbandWithUnityDcGain)
     f.design(c.taps, c.beta);
     ASSERT_EQ(f.tapCount, c.expectedCount);
     ASSERT_EQ(f.taps.size(), static_cast<size_t>(c.expectedCount));
-    EXPECT_EQ(f.history.size(), 2 * f.taps.size());
+    EXPECT_GE(f.history.size(), f.taps.size() + 1) << "room for every input the taps reach";
     EXPECT_EQ(f.position, 0);
 
     const int m = f.tapCount / 2;
@@ -528,3 +528,48 @@ TEST(Decimator, RecoversFromANonFiniteBurst)
     }
 }
 } // namespace
+
+// Silence in with a silent history costs nothing and gives exactly nothing; the sound that follows
+// comes out as from a freshly prepared decimator, bit for bit, whatever the silence did to the
+// filters' positions.
+TEST(Decimator, SoundAfterSilenceMatchesAFreshDecimator)
+{
+    for (int factor : {2, 4})
+    {
+        const int calls = 40, n = 32, per = n * factor;
+        const auto burstL = noise(static_cast<std::uint32_t>(60 + factor), per * calls, 5.0f);
+        const auto burstR = noise(static_cast<std::uint32_t>(70 + factor), per * calls, 5.0f);
+        const std::vector<float> silence(static_cast<size_t>(per), 0.0f);
+        Decimator l, r, freshL, freshR;
+        for (Decimator* d : {&l, &r, &freshL, &freshR})
+            d->prepare(factor);
+
+        std::vector<float> outL(static_cast<size_t>(n)), outR(static_cast<size_t>(n));
+        auto call = [&](Decimator& a, Decimator& b, const float* inL, const float* inR) {
+            std::fill(outL.begin(), outL.end(), 0.0f);
+            std::fill(outR.begin(), outR.end(), 0.0f);
+            Decimator::processPair(a, b, inL, inR, outL.data(), outR.data(), n);
+        };
+        // Sound, then 37 calls of silence (an odd count moves the filters' positions on).
+        for (int c = 0; c < calls; ++c)
+            call(l, r, burstL.data() + c * per, burstR.data() + c * per);
+        for (int c = 0; c < 37; ++c)
+        {
+            call(l, r, silence.data(), silence.data());
+            if (c > 4)
+                for (int j = 0; j < n; ++j)
+                    ASSERT_EQ(outL[static_cast<size_t>(j)], 0.0f) << factor << "x call " << c;
+        }
+        for (int c = 0; c < calls; ++c)
+        {
+            call(freshL, freshR, burstL.data() + c * per, burstR.data() + c * per);
+            const std::vector<float> wantL = outL, wantR = outR;
+            call(l, r, burstL.data() + c * per, burstR.data() + c * per);
+            for (int j = 0; j < n; ++j)
+            {
+                ASSERT_EQ(outL[static_cast<size_t>(j)], wantL[static_cast<size_t>(j)]) << factor << "x call " << c;
+                ASSERT_EQ(outR[static_cast<size_t>(j)], wantR[static_cast<size_t>(j)]) << factor << "x call " << c;
+            }
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -214,3 +215,42 @@ TEST_F(Keyboard, ReleaseAllClearsGatesButKeepsVoltages)
     EXPECT_EQ(kb.slots[1].note, 45);
 }
 } // namespace
+
+// Keys at rest leave their jacks alone from sample to sample; every change made since must still
+// reach them: the pitch knob, a larger voice count, droop switched on, and jacks cleared by the
+// engine.
+TEST_F(Keyboard, KeysAtRestStillFollowEveryLaterChange)
+{
+    kb.mode = kb701::kPoly;
+    kb.voiceCount = 2;
+    kb.noteOn(48, 0.5f);
+    run(200); // past the trigger: at rest
+    ASSERT_FLOAT_EQ(jack(kb_cv1), 1.0f);
+
+    params[pi700::kb_pitch] = 1.0f; // up six semitones
+    kb.updateControls(params, 0.0f);
+    run(1);
+    EXPECT_FLOAT_EQ(jack(kb_cv1), 1.5f);
+    EXPECT_FLOAT_EQ(jack(kb_cv2), 1.5f);
+
+    jv[kb_cv1][2] = 99.0f;
+    kb.voiceCount = 3; // the third slot, never played, sits at 0 V plus the offset
+    run(1);
+    EXPECT_FLOAT_EQ(jack(kb_cv1, 2), 0.5f);
+
+    kb.noteOff(48);
+    run(10);
+    const float released = jack(kb_cv1);
+    kb.droopOn = true;
+    run(48000);
+    EXPECT_NEAR(jack(kb_cv1), released - 0.004f, 0.0001f);
+
+    kb.droopOn = false;
+    run(2); // at rest again
+    for (auto& row : jv)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+    kb.unsettle();
+    run(1);
+    EXPECT_NEAR(jack(kb_cv1), released - 0.004f, 0.0001f);
+    EXPECT_FLOAT_EQ(jack(kb_vel), 5.0f);
+}

@@ -327,3 +327,23 @@ TEST_F(OutputStage, NonFiniteInputBecomesSilence)
     run(static_cast<size_t>(0.1 * kFs), [](size_t n, std::uint32_t&) { return sine(1.0, 1000.0, n); });
     EXPECT_NEAR(std::abs(measure::tone(outL, outL.size() - 2400, 2400, 1000.0, kFs)), 0.11, 1e-3);
 }
+
+// Silence in and the blockers at rest: nothing to compute, but a power fade under way goes on, so
+// the first sound after switching on in silence comes in at the level the fade has reached.
+TEST_F(OutputStage, PowerFadeRunsOnThroughSilence)
+{
+    const Signal quiet = [](size_t, std::uint32_t&) { return 0.0f; };
+    setPower(false);
+    run(static_cast<size_t>(0.5 * kFs), quiet, 32, quiet);
+    setPower(true);
+    run(256, quiet, 32, quiet);
+    for (float v : outL)
+        ASSERT_EQ(v, 0.0f);
+    const size_t at = outL.size();
+    const Signal step = [](size_t, std::uint32_t&) { return 1.0f; };
+    run(1, step, 1, step);
+    // 256 + 1 samples of the 500-sample fade from (almost) nothing.
+    const double level = 1.0 - std::pow(1.0 - 0.002, 257.0);
+    EXPECT_NEAR(outL[at], 0.11 * level, 1e-4);
+    EXPECT_NEAR(outR[at], 0.11 * level, 1e-4);
+}

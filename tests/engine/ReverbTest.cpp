@@ -5,6 +5,7 @@
 #include "EffectsProbe.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -224,4 +225,37 @@ TEST(Reverb, PrepareClearsAndResizes)
     const auto got = impulseResponse(r, 0.3);
     for (size_t n = 0; n < want.size(); ++n)
         ASSERT_EQ(got[n], want[n]) << n;
+}
+
+// Once a tail has died away to exactly nothing the reverb stops computing until it hears
+// something again. Against one forced to run every sample (denormals flushed, as the processor
+// does): the same output bit for bit through the tail, the silence and a second impulse, at the
+// rates where the all-passes look back one and two samples.
+TEST(Reverb, FallsSilentAndWakesAsIfItHadRunThroughout)
+{
+    const unsigned savedCsr = _mm_getcsr();
+    _mm_setcsr(savedCsr | 0x8040u); // flush to zero, denormals are zero
+    for (double fo : {48000.0, 96000.0})
+    {
+        Reverb700 skipping, running;
+        skipping.prepare(fo);
+        running.prepare(fo);
+        const size_t secondImpulse = static_cast<size_t>(25.0 * fo), end = secondImpulse + static_cast<size_t>(fo);
+        size_t silentFrom = 0;
+        for (size_t n = 0; n < end; ++n)
+        {
+            const float in = (n == 0 || n == secondImpulse) ? 1.0f : 0.0f;
+            running.silent = false;
+            const float want = running.process(in);
+            const float got = skipping.process(in);
+            ASSERT_EQ(got, want) << fo << " Hz, sample " << n;
+            if (skipping.silent && silentFrom == 0)
+                silentFrom = n;
+        }
+        std::printf("[ reverb ] %.0f Hz: silent %.1f s after the impulse\n", fo, static_cast<double>(silentFrom) / fo);
+        EXPECT_GT(silentFrom, static_cast<size_t>(2.0 * fo)) << "the tail must not be cut";
+        EXPECT_LT(silentFrom, secondImpulse) << "a dead tail must let the reverb rest";
+        EXPECT_FALSE(skipping.silent) << "the second impulse wakes it";
+    }
+    _mm_setcsr(savedCsr);
 }
