@@ -82,6 +82,16 @@ struct AdsrBank700
     }
 
     bool resting(int v) const { return stage[0][v] == adsr700::kIdle && stage[1][v] == adsr700::kIdle; }
+
+    // Envelope n of every voice back to rest at 0 V, its gate forgotten.
+    void rest(int n)
+    {
+        for (int v = 0; v < kVoices; ++v)
+        {
+            stage[n][v] = adsr700::kIdle;
+            distance[n][v] = sustainAt[n][v] = gateWas[n][v] = 0.0f;
+        }
+    }
 };
 
 // One voice's envelope on its own.

@@ -306,6 +306,14 @@ void Engine700::render(float* left, float* right, int n)
     }
 
     updateControls();
+    // Unheard envelopes rest at 0 V; an unheard oscillator's pitch ramps start afresh when it runs.
+    for (int n = 0; n < 2; ++n)
+        if (!reach.adsr[n])
+            envelopes.rest(n);
+    for (int k = 0; k < 3; ++k)
+        if (reach.vcoWaves[k] == 0)
+            for (int v = 0; v < kMaxVoices; ++v)
+                increments[k].rest(v);
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)
     {

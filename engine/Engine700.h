@@ -100,6 +100,7 @@ public:
     {
         unsigned vcoWaves[3] = {Vco700::kAllWaves, Vco700::kAllWaves, Vco700::kAllWaves};
         bool ring = true, vcf[2] = {true, true}, vca[2] = {true, true};
+        bool adsr[2] = {true, true}; // an envelope nobody hears rests at 0 V and starts afresh when heard
         bool amp = true, follower = true, integrator = true, mixer = true;
         bool voicesSleep = false; // a resting voice may skip its tick
         bool phaser = true; // a cable leaves the phaser

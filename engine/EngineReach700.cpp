@@ -25,10 +25,13 @@ void Engine700::decideReach()
     static constexpr int kPsIn[2] = {ps_in1, ps_in2}, kPsLvl[2] = {ps_lvl1, ps_lvl2};
     static constexpr int kRevLvl[2] = {rev_lvl1, rev_lvl2};
     static constexpr int kVcaOut[2] = {vca1_out, vca2_out};
+    // A VCA whose three input levels are all at zero gives exactly 0 V: it need not run either.
+    static constexpr int kVcaInLvl[2][3] = {{vca1_lvl1, vca1_lvl2, vca1_lvl3}, {vca2_lvl1, vca2_lvl2, vca2_lvl3}};
     for (int n = 0; n < 2; ++n)
-        r.vca[n] = routedFrom[kVcaOut[n]] || p[kRevLvl[n]] != 0.0f
-                || (routes[kPanIn[n]] < 0 && p[kPanLvl[n]] != 0.0f)
-                || (routedFrom[ps_out] && routes[kPsIn[n]] < 0 && p[kPsLvl[n]] != 0.0f);
+        r.vca[n] = (routedFrom[kVcaOut[n]] || p[kRevLvl[n]] != 0.0f
+                    || (routes[kPanIn[n]] < 0 && p[kPanLvl[n]] != 0.0f)
+                    || (routedFrom[ps_out] && routes[kPsIn[n]] < 0 && p[kPsLvl[n]] != 0.0f))
+                && (p[kVcaInLvl[n][0]] != 0.0f || p[kVcaInLvl[n][1]] != 0.0f || p[kVcaInLvl[n][2]] != 0.0f);
 
     // VCAn's first two inputs are VCF1 and VCF2.
     static constexpr int kVcaLvl[2][2] = {{vca1_lvl1, vca2_lvl1}, {vca1_lvl2, vca2_lvl2}};
@@ -60,6 +63,17 @@ void Engine700::decideReach()
     r.follower = routedFrom[ef_out] || (r.integrator && routes[int_in] < 0);
     r.amp = routedFrom[amp_out] || (r.follower && routes[ef_in] < 0);
     r.mixer = routedFrom[mix_out] || routedFrom[mix_inv];
+
+    // The envelopes: heard by cable, by a running VCA or filter through its ADSR knob (whichever
+    // envelope it selects), and ADSR1 by VCO2 through its second modulation knob.
+    for (int n = 0; n < 2; ++n)
+    {
+        bool heard = routedFrom[n == 0 ? adsr1_out : adsr2_out];
+        for (int k = 0; k < 2; ++k)
+            heard = heard || (r.vca[k] && vca[k].envelopeAmount() != 0.0f && vca[k].envelopeSelected() == n)
+                 || (r.vcf[k] && filterControls[k].mod[1] != 0.0f && filterControls[k].adsr == n);
+        r.adsr[n] = heard || (n == 0 && r.vcoWaves[1] != 0 && vcoControls[1].amount[1] != 0.0f);
+    }
 
     r.voicesSleep = voicesCanSleep();
 

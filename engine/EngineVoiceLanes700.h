@@ -36,6 +36,11 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     T env[2];
     for (int n = 0; n < 2; ++n)
     {
+        if (!reach.adsr[n])
+        {
+            env[n] = T(0.0f); // nobody reads it
+            continue;
+        }
         const auto& c = adsrControls[n];
         const Mask gate = (c.mode == adsr700::kExtGate ? readLanes<T>(kGateIn[n], v0) >= T(5.0f)
                                                        : lanes700::loadFlag<T>(keyGate + v0))
@@ -82,6 +87,8 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         if (!reach.vca[n])
         {
             lanes700::put(vcaOut[n] + v0, T(0.0f), live);
+            if (routedFrom[kVcaOut[n]]) // a VCA with nothing at its inputs still answers its cable
+                lanes700::put(jv[kVcaOut[n]] + v0, T(0.0f), live);
             if (lamps)
                 vca[n].updateLamps(0.0f, 0.0f, lampFade);
             continue;
@@ -135,9 +142,8 @@ void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out,
         ControlRampBank700& increment = increments[k];
         if (waves == 0)
         {
-            // Unheard: its chosen waveform (kept from when it last ran) meets only zero levels.
-            for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
-                increment.rest(lowestVoice(each));
+            // Unheard (its pitch ramps rest for the call, see render): its chosen waveform, kept
+            // from when it last ran, meets only zero levels.
             sel[k] = lanes700::load<T>(vcos[k].selected + v0);
             continue;
         }

@@ -148,8 +148,7 @@ private:
             const float lp = lanes.lp[lane];
             lowPassStill = lowPassStill && lanes.prevLp[lane] == lp && lp + (0.0f - lp) * lpCoef == lp;
         }
-        silent = lowPassStill && zero(&lanes.apX[0][0][0], kAllPassStates) && zero(&lanes.apY[0][0][0], kAllPassStates)
-              && zero(lanes.hp, kLanes);
+        silent = lowPassStill && zero(&lanes.ap[0][0][0], kAllPassStates) && zero(lanes.hp, kLanes);
         if (silent || quietSamples > (1 << 30))
             quietSamples = 0;
     }
@@ -159,8 +158,7 @@ private:
     struct alignas(16) TankLanes
     {
         float a[kLanes] = {};
-        float apX[kAllPasses][kMaxSpread][kLanes] = {};
-        float apY[kAllPasses][kMaxSpread][kLanes] = {};
+        float ap[kAllPasses][kMaxSpread][kLanes] = {}; // each all-pass's state, per look-back sample
         float lp[kLanes] = {};
         float hp[kLanes] = {};
         float prevLp[kLanes] = {};
@@ -185,7 +183,7 @@ private:
     {
         for (int k = 0; k < kAllPasses; ++k)
             for (int i = 0; i < kMaxSpread; ++i)
-                lanes.apX[k][i][lane] = lanes.apY[k][i][lane] = 0.0f;
+                lanes.ap[k][i][lane] = 0.0f;
         lanes.lp[lane] = lanes.hp[lane] = lanes.prevLp[lane] = 0.0f;
         t.hp = 0.0f;
     }
@@ -204,9 +202,9 @@ private:
         const int i = tap;
         for (int k = 0; k < kAllPasses; ++k)
         {
-            const Lanes y = a * load(lanes.apY[k][i]) + load(lanes.apX[k][i]) - a * x;
-            store(lanes.apX[k][i], x);
-            store(lanes.apY[k][i], y);
+            // y[n] = a y[n - D] + x[n - D] - a x[n], kept as one state: s = x + a y.
+            const Lanes y = load(lanes.ap[k][i]) - a * x;
+            store(lanes.ap[k][i], x + a * y);
             x = y;
         }
         Lanes lp = load(lanes.lp);

@@ -84,6 +84,10 @@ public:
         signalLamp = num700::peakHold(signalLamp, std::fabs(outVolts) * 0.25f, fade);
     }
 
+    // Which envelope the control reads (0 ADSR1, 1 ADSR2) and how much of it.
+    float envelopeAmount() const { return envAmount; }
+    int envelopeSelected() const { return useAdsr2 ? 1 : 0; }
+
     float overload = 0.0f;
     float signalLamp = 0.0f;
 
