@@ -285,3 +285,47 @@ TEST(Reach, AReverbHeardAgainStartsFromSilence)
     EXPECT_GT(loudest[1], 0.01);
     EXPECT_LT(loudest[0], 0.01 * loudest[1]);
 }
+
+// A VCA whose input levels are all at zero gives 0 V without running, and still answers a cable
+// from its output with that 0 V (not the last value it made while it ran). Against the engine with
+// everything running: the same sound bit for bit before and after its levels go to zero.
+TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
+{
+    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    for (Console* c : {&skipping, &reference})
+    {
+        c->routes[vcf1_cv] = vca2_out; // VCA2 moves VCF1's cutoff
+        c->engine.setRoutes(c->routes);
+        c->engine.params[pi700::vcf1_mod4] = 0.5f;
+        c->engine.params[pi700::vca2_lvl1] = 0.8f;
+        c->engine.params[pi700::vca2_gain] = 1.0f;
+        c->engine.keyboard.noteOn(48, 0.8f);
+    }
+    for (int phase = 0; phase < 2; ++phase)
+    {
+        const Rendered a = skipping.render(4800), b = reference.render(4800);
+        EXPECT_EQ(skipping.engine.heard().vca[1], phase == 0);
+        for (size_t i = 0; i < a.left.size(); ++i)
+            ASSERT_EQ(a.left[i], b.left[i]) << "phase " << phase << " sample " << i;
+        for (Console* c : {&skipping, &reference})
+            c->engine.params[pi700::vca2_lvl1] = 0.0f;
+    }
+}
+
+// An envelope nobody hears does not run; heard again, it starts from rest: a held key switched
+// over to ADSR2 meets ADSR2's attack from 0 V, as for a new note.
+TEST(Reach, AnEnvelopeHeardAgainStartsFromRest)
+{
+    Console c(true, 48000.0, 2);
+    c.engine.params[pi700::adsr2_a] = 0.5f; // a slow attack, easy to see
+    c.engine.keyboard.noteOn(48, 0.8f);
+    c.render(9600);
+    ASSERT_FALSE(c.engine.heard().adsr[1]);
+    ASSERT_TRUE(c.engine.heard().adsr[0]);
+    c.engine.params[pi700::vca1_adsr] = 1.0f; // VCA1 now follows ADSR2
+    const Rendered a = c.render(4800);
+    EXPECT_TRUE(c.engine.heard().adsr[1]);
+    const double early = measure::rms(a.left, 0, 480), late = measure::rms(a.left, 4320, 4800);
+    EXPECT_LT(early, 0.25 * late) << "ADSR2 rises from rest";
+    EXPECT_GT(late, 1e-3);
+}
