@@ -239,8 +239,9 @@ void Engine700::sharedSourcesTick()
         writeSequencerOutputs();
     }
 
-    // With nothing patched into it and no pulse running, the pulse shaper has nothing to do.
-    if (routes[ps1_in] >= 0 || !pulseShaper.idle())
+    // With nothing patched into it and no pulse running, the pulse shaper has nothing to do (and
+    // stays so for the whole call).
+    if (pulseShaperAwake && (routes[ps1_in] >= 0 || !pulseShaper.idle()))
         jv[ps1_out1][0] = jv[ps1_out2][0] = pulseShaper.process(readShared(ps1_in));
 }
 
@@ -321,6 +322,8 @@ void Engine700::render(float* left, float* right, int n)
         awake[v] = 0.0f;
     }
 
+    pulseShaperAwake = routes[ps1_in] >= 0 || !pulseShaper.idle();
+
     // Keys come and go only between calls, and a sleeping voice's envelopes wait for its key, so
     // voices asleep now sleep through the whole call: the console then runs its shared part alone.
     bool voicesRest = true;
@@ -346,6 +349,8 @@ void Engine700::render(float* left, float* right, int n)
             {
                 sharedSourcesTick();
                 vca1Sum = vca2Sum = 0.0f;
+                if (multFed[0] || multFed[1])
+                    if (multFed[0] || multFed[1])
                 runMults();
                 outputMixTick(i * factor + j, j == factor - 1);
             }
@@ -381,7 +386,8 @@ void Engine700::render(float* left, float* right, int n)
             }
             vca1Sum = sum1;
             vca2Sum = sum2;
-            runMults();
+            if (multFed[0] || multFed[1])
+                runMults();
             outputMixTick(i * factor + j, j == factor - 1);
         }
     }

@@ -253,6 +253,7 @@ private:
     bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
     bool reverbRan = true;   // the reverb ran in the previous call
     bool sequencerStill = false; // stopped and unpatched: its next samples repeat this one
+    bool pulseShaperAwake = true; // patched, or a pulse running at the start of this call
     int gateJackStep = 0;    // the step gate jack written last
 };
 

@@ -168,17 +168,12 @@ void Keyboard701::updateControls(const float* params, float midiBend)
     portamentoTime = 0.05f * num700::exp2(num700::kLog2_100 * params[pi700::kb_porta]);
 }
 
-void Keyboard701::tick(float (*jv)[8])
+// Glide, droop and trigger countdown of every active slot, and their jacks. Keys at rest (no
+// glide, no trigger, no droop) write the same voltages every sample: tick() then skips this.
+void Keyboard701::moveKeys(float (*jv)[8])
 {
     const int active = activeVoices();
     const double offset = pitchOffset / 12.0 + bendVolts;
-    jv[jk700::kb_bend][0] = bender * 5.0f;
-    jv[jk700::kb_mod][0] = modWheel * 10.0f;
-    jv[jk700::kb_at][0] = aftertouch * 10.0f;
-    // Keys at rest (no glide, no trigger, no droop) write the same voltages every sample.
-    if (settled && offset == settledOffset && active == settledActive && droopOn == settledDroop)
-        return;
-
     const double c = portamentoOn ? num700::onePoleCoef(0.5f * portamentoTime * rate) : 1.0;
     const double droop = droopOn ? 0.004 / rate : 0.0;
     bool still = true;
@@ -211,7 +206,8 @@ void Keyboard701::tick(float (*jv)[8])
              && (s.gate || droop == 0.0);
     }
     settled = still;
-    settledOffset = offset;
+    settledPitch = pitchOffset;
+    settledBend = bendVolts;
     settledActive = active;
     settledDroop = droopOn;
 }

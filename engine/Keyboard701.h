@@ -44,7 +44,15 @@ public:
 
     // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack. Keys at rest
     // leave their jacks as they are; after anything else writes those jacks, unsettle() first.
-    void tick(float (*jackValues)[8]);
+    void tick(float (*jackValues)[8])
+    {
+        jackValues[jk700::kb_bend][0] = bender * 5.0f;
+        jackValues[jk700::kb_mod][0] = modWheel * 10.0f;
+        jackValues[jk700::kb_at][0] = aftertouch * 10.0f;
+        if (!settled || pitchOffset != settledPitch || bendVolts != settledBend || activeVoices() != settledActive
+            || droopOn != settledDroop)
+            moveKeys(jackValues);
+    }
     void unsettle() { settled = false; }
 
     int activeVoices() const { return mode == kb701::kPoly ? voiceCount : 1; }
@@ -76,10 +84,11 @@ private:
     // The last tick found every active slot at rest (with these offset, voice count and droop):
     // the jacks hold its voltages.
     bool settled = false;
-    double settledOffset = 0.0;
+    float settledPitch = 0.0f, settledBend = 0.0f;
     int settledActive = 0;
     bool settledDroop = false;
 
+    void moveKeys(float (*jackValues)[8]);
     void assign(Slot& s, int note, float velocity);
     int lowestHeld() const;
     int highestHeld() const;
