@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace jk700;
 
@@ -66,6 +67,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     for (auto& row : jackValues)
         std::fill(std::begin(row), std::end(row), 0.0f);
     keyboard.unsettle(); // its jacks were just cleared
+    controlsKnown = false; // a new rate, and the processor voltages were cleared with the jacks
     vca1Sum = vca2Sum = 0.0f;
     computePoly();
 }
@@ -142,6 +144,26 @@ void Engine700::updateControls()
     pan.updateControls(p);
     phaser.updateControls(p, fo);
     output.updateControls(p, settings.outputGain);
+}
+
+// Whether the knob-derived constants still stand: the panel, the bend, the settings they read and
+// the cables are as they were at the last updateControls, and nothing was prepared since. Most
+// calls change nothing, and working everything out again costs far more than this comparison.
+bool Engine700::controlsCurrent()
+{
+    ControlsKey now;
+    std::copy(std::begin(params), std::end(params), std::begin(now.params));
+    now.midiBend = midiBend;
+    now.vcf1Model = settings.vcf1Model;
+    now.vcf1Mode = settings.vcf1Mode;
+    now.outputGain = settings.outputGain;
+    now.skipUnheard = skipUnheard;
+    now.rampSlowControls = rampSlowControls;
+    const bool same = controlsKnown && std::memcmp(&now, &controlsKey, sizeof now) == 0;
+    if (!same)
+        std::memcpy(&controlsKey, &now, sizeof now);
+    controlsKnown = true;
+    return same;
 }
 
 // Once per base-rate sample: the keyboard, the LFO key trigger and the sequencer's clock. The keys'
@@ -306,7 +328,8 @@ void Engine700::render(float* left, float* right, int n)
         overR.resize(needed, 0.0f);
     }
 
-    updateControls();
+    if (!controlsCurrent())
+        updateControls();
     // Unheard envelopes rest at 0 V; an unheard oscillator's pitch ramps start afresh when it runs.
     for (int n = 0; n < 2; ++n)
         if (!reach.adsr[n])

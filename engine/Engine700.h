@@ -185,6 +185,17 @@ private:
         bool sumVoices = false;
     };
 
+    // What the knob-derived constants were worked out from (compared byte for byte).
+    struct ControlsKey
+    {
+        float params[pi700::kNumPanel] = {};
+        float midiBend = 0.0f;
+        int vcf1Model = 0, vcf1Mode = 0;
+        float outputGain = 0.0f;
+        int skipUnheard = 0, rampSlowControls = 0;
+    };
+    bool controlsCurrent();
+
     void sanitiseRoutes();
     void resolveRoutes();
     void decideReach();
@@ -253,6 +264,8 @@ private:
     bool stepSampled = true; // this host sample's step input has a cable: the sequencer samples it
     bool reverbRan = true;   // the reverb ran in the previous call
     bool sequencerStill = false; // stopped and unpatched: its next samples repeat this one
+    ControlsKey controlsKey;
+    bool controlsKnown = false; // controlsKey holds what the current constants came from
     bool pulseShaperAwake = true; // patched, or a pulse running at the start of this call
     int gateJackStep = 0;    // the step gate jack written last
 };

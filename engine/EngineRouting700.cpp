@@ -14,6 +14,7 @@ void Engine700::setRoutes(const std::int16_t* newRoutes)
     std::copy(newRoutes, newRoutes + kNumJacks, routes);
     sanitiseRoutes();
     computePoly();
+    controlsKnown = false; // what is heard depends on the cables
 }
 
 // A mult sums what is patched into its jacks and writes the sum back to all five. A cable from
