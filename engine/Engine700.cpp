@@ -338,6 +338,7 @@ void Engine700::render(float* left, float* right, int n)
         if (reach.vcoWaves[k] == 0)
             for (int v = 0; v < kMaxVoices; ++v)
                 increments[k].rest(v);
+    restUnheardModules(n * factor);
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)
     {

@@ -203,7 +203,9 @@ private:
     void decideControlRates();
     bool voicesCanSleep() const;
     bool cablesStayInVoices() const;
+    void fadeLamp(float& lamp, int samples) const;
     void restLamps(int samples);
+    void restUnheardModules(int samples);
     void restRamps(int voice);
     void keyboardAndSequencerTick(bool firstOfCall);
     void sharedSourcesTick();

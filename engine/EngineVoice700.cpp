@@ -25,15 +25,63 @@ void Engine700::restRamps(int v)
         i.rest(v);
 }
 
-// Voice 0 asleep for this many oversampled samples: its lamps fade as they would with the voice
-// silent, one sample at a time (the same numbers as awake), and a dark lamp costs nothing.
+// A lamp left alone for this many oversampled samples fades as peak-hold with nothing above it
+// would, one sample at a time (the same numbers), and a dark lamp costs nothing.
+void Engine700::fadeLamp(float& lamp, int samples) const
+{
+    for (int i = 0; i < samples && lamp != 0.0f; ++i)
+        lamp = num700::peakHold(lamp, 0.0f, lampFade);
+}
+
+// Voice 0 asleep for this many oversampled samples: the lamps of its running modules fade as they
+// would with the voice silent (those of modules left out fade once per call, fadeUnheardLamps).
 void Engine700::restLamps(int samples)
 {
-    float* lamps[9] = {&ringLamp, &vcfOverload[0], &vcfOverload[1], &vcfSignal[0], &vcfSignal[1],
-                       &vca[0].overload, &vca[0].signalLamp, &vca[1].overload, &vca[1].signalLamp};
-    for (float* lamp : lamps)
-        for (int i = 0; i < samples && *lamp != 0.0f; ++i)
-            *lamp = num700::peakHold(*lamp, 0.0f, lampFade);
+    if (reach.ring)
+        fadeLamp(ringLamp, samples);
+    for (int f = 0; f < 2; ++f)
+        if (reach.vcf[f])
+        {
+            fadeLamp(vcfOverload[f], samples);
+            fadeLamp(vcfSignal[f], samples);
+        }
+    for (int n = 0; n < 2; ++n)
+        if (reach.vca[n])
+        {
+            fadeLamp(vca[n].overload, samples);
+            fadeLamp(vca[n].signalLamp, samples);
+        }
+}
+
+// Once per call, for the ring modulator, filters and VCAs left out: their outputs read 0 V for the whole call, their
+// cutoff ramps start afresh when they run again, and their lamps fade.
+void Engine700::restUnheardModules(int samples)
+{
+    using namespace jk700;
+    static constexpr int kVcfOut[2] = {vcf1_out, vcf2_out};
+    for (int f = 0; f < 2; ++f)
+    {
+        if (reach.vcf[f])
+            continue;
+        std::fill(std::begin(jackValues[kVcfOut[f]]), std::end(jackValues[kVcfOut[f]]), 0.0f);
+        for (int v = 0; v < kMaxVoices; ++v)
+            warps[f].rest(v);
+        fadeLamp(vcfOverload[f], samples);
+        fadeLamp(vcfSignal[f], samples);
+    }
+    if (!reach.ring)
+    {
+        std::fill(std::begin(jackValues[rm_out]), std::end(jackValues[rm_out]), 0.0f);
+        fadeLamp(ringLamp, samples);
+    }
+    for (int n = 0; n < 2; ++n)
+    {
+        if (reach.vca[n])
+            continue;
+        std::fill(std::begin(vcaOut[n]), std::end(vcaOut[n]), 0.0f);
+        fadeLamp(vca[n].overload, samples);
+        fadeLamp(vca[n].signalLamp, samples);
+    }
 }
 
 // Whether this processor runs eight voices side by side (AVX2), asked once.

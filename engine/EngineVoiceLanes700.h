@@ -71,10 +71,13 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
                                                          readLanes<T>(rm_x, v0), readLanes<T>(rm_y, v0))
                               : T(0.0f);
-    lanes700::put(jv[rm_out] + v0, ring, live);
     const bool lamps = v0 == 0 && awake[0] != 0.0f; // the panel lamps follow voice 0
-    if (lamps)
-        ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
+    if (reach.ring) // otherwise at rest for the whole call (restUnheardModules)
+    {
+        lanes700::put(jv[rm_out] + v0, ring, live);
+        if (lamps)
+            ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
+    }
 
     filtersTick<T>(v0, live, sel, ring, lfo1Out, lamps);
 
@@ -86,11 +89,10 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     {
         if (!reach.vca[n])
         {
-            lanes700::put(vcaOut[n] + v0, T(0.0f), live);
-            if (routedFrom[kVcaOut[n]]) // a VCA with nothing at its inputs still answers its cable
+            // At rest for the whole call (restUnheardModules). With nothing at its inputs it may
+            // still have a cable: that hears 0 V from this sample on, in the modules' order.
+            if (routedFrom[kVcaOut[n]])
                 lanes700::put(jv[kVcaOut[n]] + v0, T(0.0f), live);
-            if (lamps)
-                vca[n].updateLamps(0.0f, 0.0f, lampFade);
             continue;
         }
         const T signal = vca[n].signalLanes(lanes700::load<T>(jv[vcf1_out] + v0), lanes700::load<T>(jv[vcf2_out] + v0),
@@ -128,7 +130,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
 // (or every sample where an audio-rate signal moves it) and its phase increment ramped side by
 // side. Leaves each oscillator's chosen waveform in sel[k].
 template <class T>
-void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out, T* sel)
+inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out, T* sel)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
@@ -172,7 +174,7 @@ void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out,
 // with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
 // trace of hiss that lets a resonant filter start oscillating on its own.
 template <class T>
-void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
+inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
@@ -185,17 +187,7 @@ void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ri
     for (int f = 0; f < 2; ++f)
     {
         if (!reach.vcf[f])
-        {
-            lanes700::put(jv[kOut[f]] + v0, T(0.0f), live);
-            if (lamps)
-            {
-                vcfOverload[f] = vcf700::overloadLamp(vcfOverload[f], 0.0f, lampFade);
-                vcfSignal[f] = vcf700::signalLamp(vcfSignal[f], 0.0f, lampFade);
-            }
-            for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
-                warps[f].rest(lowestVoice(each));
-            continue;
-        }
+            continue; // at rest for the whole call (restUnheardModules)
         const auto& c = filterControls[f];
         const T sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2] + fourth[f] * c.level[3]
                     + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
