@@ -10,6 +10,7 @@
 #include "engine/Numeric700.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace adsr700
 {
@@ -33,6 +34,8 @@ struct AdsrState700
     template <class Controls>
     T step(const Controls& c, lanes700::MaskOf<T> gate, lanes700::MaskOf<T> retrigger)
     {
+        if constexpr (std::is_same_v<T, float>)
+            return stepOne(c, gate, retrigger);
         using lanes700::pick;
         const auto inAttack = stage == T(1.0f), inDecay = stage == T(2.0f);
         // A moved sustain knob: the decay heads for the new one from where it is.
@@ -58,6 +61,65 @@ struct AdsrState700
         stage = pick(topped, T(2.0f), pick(ended, T(0.0f), stage));
         distance = pick(topped, T(10.0f) - T(c.sustain), pick(ended, T(0.0f), distance));
         return pick(topped, T(10.0f), pick(a, attackLevel, pick(d, T(c.sustain) + distance, distance)));
+    }
+
+private:
+    // One voice alone takes only its own stage's path: the same operations on the same numbers
+    // as the lanes above, without working out the stages it is not in.
+    template <class Controls> float stepOne(const Controls& c, bool gate, bool retrigger)
+    {
+        float st = stage;
+        if (st == 2.0f)
+            distance = distance + (sustainAt - c.sustain);
+        sustainAt = c.sustain;
+        const float level = st == 1.0f ? 13.0f - distance : (st == 2.0f ? c.sustain + distance : distance);
+
+        const bool wasOpen = gateWas != 0.0f;
+        if (gate && (retrigger || !wasOpen))
+        {
+            st = 1.0f;
+            distance = 13.0f - level;
+        }
+        else if (!gate && wasOpen)
+        {
+            st = 3.0f;
+            distance = level;
+        }
+        gateWas = gate ? 1.0f : 0.0f;
+
+        const float coef = st == 1.0f ? c.attackCoef : (st == 2.0f ? c.decayCoef : (st == 3.0f ? c.releaseCoef : 0.0f));
+        distance = distance - distance * coef;
+
+        float out;
+        if (st == 1.0f)
+        {
+            const float attackLevel = 13.0f - distance;
+            if (attackLevel >= 10.0f)
+            {
+                st = 2.0f;
+                distance = 10.0f - c.sustain;
+                out = 10.0f;
+            }
+            else
+            {
+                out = attackLevel;
+            }
+        }
+        else if (st == 2.0f)
+        {
+            out = c.sustain + distance;
+        }
+        else
+        {
+            if (st == 3.0f && distance < 1e-4f)
+            {
+                st = 0.0f;
+                distance = 0.0f;
+            }
+            out = distance;
+        }
+        stage = st;
+        return out;
     }
 };
 

@@ -334,10 +334,13 @@ void Engine700::render(float* left, float* right, int n)
     for (int n = 0; n < 2; ++n)
         if (!reach.adsr[n])
             envelopes.rest(n);
+    runningVcoCount = 0;
     for (int k = 0; k < 3; ++k)
         if (reach.vcoWaves[k] == 0)
             for (int v = 0; v < kMaxVoices; ++v)
                 increments[k].rest(v);
+        else
+            runningVcos[runningVcoCount++] = k;
     restUnheardModules(n * factor);
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)

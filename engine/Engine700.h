@@ -268,6 +268,8 @@ private:
     bool sequencerStill = false; // stopped and unpatched: its next samples repeat this one
     ControlsKey controlsKey;
     bool controlsKnown = false; // controlsKey holds what the current constants came from
+    int runningVcos[3] = {0, 1, 2}; // the oscillators heard this call
+    int runningVcoCount = 3;
     bool pulseShaperAwake = true; // patched, or a pulse running at the start of this call
     int gateJackStep = 0;    // the step gate jack written last
 };

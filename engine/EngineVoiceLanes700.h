@@ -138,17 +138,13 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
     static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
     static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
-    for (int k = 0; k < 3; ++k)
+    // An unheard oscillator (its pitch ramps rest for the call, see render) meets only zero levels.
+    sel[0] = sel[1] = sel[2] = T(0.0f);
+    for (int r = 0; r < runningVcoCount; ++r)
     {
+        const int k = runningVcos[r];
         const unsigned waves = reach.vcoWaves[k];
         ControlRampBank700& increment = increments[k];
-        if (waves == 0)
-        {
-            // Unheard (its pitch ramps rest for the call, see render): its chosen waveform, kept
-            // from when it last ran, meets only zero levels.
-            sel[k] = lanes700::load<T>(vcos[k].selected + v0);
-            continue;
-        }
         const auto& c = vcoControls[k];
         for (unsigned due = increment.due(groupVoices(v0, kWidth), tickVoices, audioRatePitch[k]); due != 0; due &= due - 1)
         {

@@ -130,17 +130,35 @@ void KalvexProcessor::followHost()
     engine.settings.hostPlaying = playing;
 }
 
+// The panel's targets as the host, the editor or a learned controller left them: read once per
+// block and again after MIDI (a controller may have moved one), noting which controls are still
+// on their way.
+void KalvexProcessor::readParameterTargets()
+{
+    movingCount = 0;
+    for (int i = 0; i < kNumPanelParams700; ++i)
+    {
+        targets[i] = paramValues[static_cast<size_t>(i)]->load();
+        if (targets[i] != smoothed[i])
+            moving[movingCount++] = i;
+    }
+}
+
+// Only the controls on their way move; one that arrives leaves the list (the engine holds it).
 void KalvexProcessor::smoothParameters(int samples)
 {
     const float glide = smooth700::fraction(samples, storedRate);
-    for (int i = 0; i < kNumPanelParams700; ++i)
+    int still = 0;
+    for (int k = 0; k < movingCount; ++k)
     {
-        const float value = paramValues[static_cast<size_t>(i)]->load();
-        if (value == smoothed[i])
-            continue; // arrived: the engine holds it already
+        const int i = moving[k];
+        const float value = targets[i];
         smoothed[i] = continuous[i] ? smooth700::glideToward(smoothed[i], value, glide) : value;
         engine.params[i] = smoothed[i];
+        if (smoothed[i] != value)
+            moving[still++] = i;
     }
+    movingCount = still;
 }
 
 void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
@@ -279,11 +297,18 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     // Render in slices of at most 32 samples, cut at every MIDI event so each acts at its sample.
     auto event = midi.cbegin();
     const auto events = midi.cend();
+    readParameterTargets();
     for (int s = 0; s < n;)
     {
         int end = std::min(s + kMaxSlice, n);
+        bool handled = false;
         for (; event != events && (*event).samplePosition <= s; ++event)
+        {
             handleRawMidi(*event);
+            handled = true;
+        }
+        if (handled)
+            readParameterTargets();
         if (event != events)
             end = std::min(end, std::max((*event).samplePosition, s + 1));
         engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);

@@ -150,6 +150,7 @@ private:
     void runCommand(const EngineCommand& command);
     void commitLearnedController();
     void followHost();
+    void readParameterTargets();        // once per block, and after MIDI
     void smoothParameters(int samples); // once per slice of that many host samples
     void allNotesOff(bool clearUiKeys);
     void publish(int numSamples, double elapsedSeconds);
@@ -162,6 +163,9 @@ private:
     double storedRate = 48000.0;
     int storedBlock = 512;
     float smoothed[kNumPanelParams700] = {};
+    float targets[kNumPanelParams700] = {};
+    int moving[kNumPanelParams700] = {}; // the controls still gliding toward their targets
+    int movingCount = 0;
     std::vector<float> renderL, renderR;
     int appliedGeneration = -1;
     bool uiKeys[128] = {};

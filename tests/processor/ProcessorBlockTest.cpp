@@ -81,6 +81,19 @@ TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)
     EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);
 }
 
+// The panel's targets are read once per block, and again after MIDI: a learned controller moves
+// its control from its own slice on, not a block later.
+TEST_F(Block, ALearnedControllerActsWithinItsBlock)
+{
+    proc->setExtValue("vco1_wave", 3.0f);
+    block(64);
+    ASSERT_EQ(engine().params[pi700::vco1_wave], 3.0f);
+    proc->midiMap[21].store(pi700::vco1_wave);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 21, 0), 200);
+    block(256);
+    EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);
+}
+
 TEST_F(Block, EventsAtTheSamePositionAreAllHandledBeforeThatSample)
 {
     proc->setExtValue("voices", 2.0f); // Poly 4
