@@ -93,6 +93,12 @@ struct Adsr700 : AdsrState700<float>
         float attack = 0.18f, decay = 0.55f, sustain = 0.6f, release = 0.5f;
         int mode = adsr700::kGateTrig;
         bool tenth = false; // the time range switch at x1/10
+
+        bool operator==(const Controls& o) const
+        {
+            return attack == o.attack && decay == o.decay && sustain == o.sustain && release == o.release
+                && mode == o.mode && tenth == o.tenth;
+        }
     };
 
     // What the knobs and switches make of one envelope at the oversampled rate, shared by all
@@ -105,9 +111,14 @@ struct Adsr700 : AdsrState700<float>
         float releaseCoef = 1.0f;
         float sustain = 0.0f; // volts
 
-        // fo: the oversampled rate in Hz.
+        // fo: the oversampled rate in Hz. Three exponentials and three one-pole coefficients: they
+        // are worked out again only when a knob, a switch or the rate has moved.
         void set(const Controls& c, float fo)
         {
+            if (fo == rate && c == controls)
+                return;
+            rate = fo;
+            controls = c;
             mode = c.mode < adsr700::kGateTrig ? adsr700::kGateTrig
                                                : (c.mode > adsr700::kExtGate ? adsr700::kExtGate : c.mode);
             const float scale = c.tenth ? 0.1f : 1.0f;
@@ -118,6 +129,9 @@ struct Adsr700 : AdsrState700<float>
             releaseCoef = num700::onePoleCoef(seconds(c.release) * fo / 2.3f);
             sustain = 10.0f * c.sustain;
         }
+
+        Controls controls; // what the coefficients were worked out from, at `rate`
+        float rate = 0.0f;
 
         // The gate a voice's envelope sees. slotGate: the voice's keyboard slot is held;
         // extGateVolts: the envelope's gate input for this voice; manualGate: the panel button.

@@ -36,8 +36,12 @@ public:
         keyTrigOn = c.keyTrigger;
         width = c.pulse ? 0.8f * c.pulseWidth + 0.1f : 0.5f; // LFO1's square stays at half
         hasDelay = c.delayed;
-        const float seconds = 0.002f * num700::exp2(c.delay * num700::kLog2_5000);
-        delayCoef = hasDelay ? num700::onePoleCoef(seconds * fo / 2.3f) : 1.0f;
+        delayCoef = 1.0f;
+        if (hasDelay)
+        {
+            const float seconds = 0.002f * num700::exp2(c.delay * num700::kLog2_5000);
+            delayCoef = num700::onePoleCoef(seconds * fo / 2.3f);
+        }
     }
 
     // A key went down from silence: restart the wave if key trigger is on, and restart the fade

@@ -32,7 +32,11 @@ public:
         for (int c = 0; c < kChannels; ++c)
         {
             level[c] = controls.level[c];
-            panGains(controls.pan[c], leftGain[c], rightGain[c]);
+            if (!(controls.pan[c] == gainsAt[c])) // a cosine and a sine only when the knob moved
+            {
+                gainsAt[c] = controls.pan[c];
+                panGains(controls.pan[c], leftGain[c], rightGain[c]);
+            }
             leftLevel[c] = leftGain[c] * level[c];
             rightLevel[c] = rightGain[c] * level[c];
         }
@@ -50,4 +54,5 @@ public:
     float leftGain[kChannels] = {1.0f, 1.0f, 1.0f};
     float rightGain[kChannels] = {1.0f, 1.0f, 1.0f};
     float leftLevel[kChannels] = {}, rightLevel[kChannels] = {}; // gain times level, per call
+    float gainsAt[kChannels] = {std::nanf(""), std::nanf(""), std::nanf("")}; // the pans the gains are for
 };

@@ -11,6 +11,7 @@
 #include "engine/Jacks700.h"
 #include "engine/Numeric700.h"
 
+#include <array>
 #include <cmath>
 
 // What the sequencer reads once per base-rate sample: its input jacks (volts) and the host.
@@ -68,16 +69,22 @@ public:
     }
 
     // ---- Per call of render: the knobs and switches ----
-    struct Step
+    template <class T> using PerStep = std::array<T, kSteps>;
+    template <class T> static constexpr PerStep<T> every(T value)
     {
-        float a = 0.5f, b = 0.5f, c = 0.5f; // the three channel knobs, 0..1
-        int divide = 3;                     // DIVIDE: 0 1/32, 1 1/16, 2 1/8, 3 1/4, 4 1/2, 5 1
-        float fine = 0.0f;                  // FINE, 0..1: up to twice the length
-        bool hold = false;
-    };
+        PerStep<T> all{};
+        for (T& x : all)
+            x = value;
+        return all;
+    }
+
+    // Each quantity of the twelve steps side by side, then the sequencer's own knobs and switches.
     struct Controls
     {
-        Step steps[kSteps];
+        PerStep<float> a = every(0.5f), b = every(0.5f), c = every(0.5f); // the channel knobs, 0..1
+        PerStep<int> divide = every(3);      // DIVIDE: 0 1/32, 1 1/16, 2 1/8, 3 1/4, 4 1/2, 5 1
+        PerStep<float> fine = every(0.0f);   // FINE, 0..1: up to twice the length
+        PerStep<bool> hold = every(false);
         int range[3] = {};       // parallel outputs A, B, C: 0 10 V, 1 4 V, 2 2 V
         float clockRate = 0.6f;  // knob, 0..1: 2 .. 20 steps a minute
         bool clockX10 = true;    // the clock range switch at x10
@@ -94,12 +101,11 @@ public:
         static constexpr float kRange[3] = {10.0f, 4.0f, 2.0f};
         for (int k = 0; k < kSteps; ++k)
         {
-            const Step& s = c.steps[k];
-            stepA[k] = s.a;
-            stepB[k] = s.b;
-            stepC[k] = s.c;
-            lengthFactor[k] = kDiv[within(s.divide, 0, 5)] * (s.fine + 1.0f);
-            hold[k] = s.hold;
+            stepA[k] = c.a[k];
+            stepB[k] = c.b[k];
+            stepC[k] = c.c[k];
+            lengthFactor[k] = kDiv[within(c.divide[k], 0, 5)] * (c.fine[k] + 1.0f);
+            hold[k] = c.hold[k];
         }
         rangeA = kRange[within(c.range[0], 0, 2)];
         rangeB = kRange[within(c.range[1], 0, 2)];
