@@ -31,7 +31,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     lampFade = num700::lampFade(fo);
     controlPeriod = ControlRamp700::periodFor(factor);
     invControlPeriod = 1.0f / static_cast<float>(controlPeriod);
-    driftControls.set(fo * invControlPeriod); // the drift steps once per control tick
+    driftCoefs.set(fo * invControlPeriod); // the drift steps once per control tick
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.

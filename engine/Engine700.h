@@ -212,7 +212,7 @@ private:
     RingMod700::Controls ringControls;
     Adsr700::Controls adsrControls[2];
     Adsr700::Coefs adsrCoefs[2];
-    Drift700::Controls driftControls;
+    Drift700::Coefs driftCoefs;
     vcf700::Controls filterControls[2];
     Vca700 vca[2];
     AmpChain700::Coefs ampCoefs;

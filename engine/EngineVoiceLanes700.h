@@ -55,7 +55,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         if (voices[v].controlTick(controlPeriod))
         {
             tickVoices |= 1u << v;
-            voices[v].drift.process(driftControls, settings.drift); // slow: once per control tick
+            voices[v].drift.process(driftCoefs, settings.drift); // slow: once per control tick
         }
     }
 

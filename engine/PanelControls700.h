@@ -1,6 +1,10 @@
 // The one place where the console's 219 panel values (knobs at 0..1, switches at their position)
 // become each module's controls. The engine reads the whole panel once per render call through
 // these; a module on its own, in a test or elsewhere, takes its Controls without the panel array.
+// Every module has a plain `Controls` struct. A shared module takes it with set(controls), plus the
+// oversampled rate where it needs one. The per-voice modules take theirs with every sample, shared
+// by all voices; what in them depends on the rate (envelope, amplifier chain) is worked out once
+// per call into their `Coefs` with set(controls, rate).
 #pragma once
 
 #include "engine/Adsr700.h"

@@ -739,7 +739,7 @@ TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
     Drift700 a, b;
     a.seed(0);
     b.seed(1);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(96000.0f);
     const int n = c.period * 60;
     float maxA[3] = {}, maxStep = 0.0f, maxApart = 0.0f;
@@ -779,7 +779,7 @@ std::vector<float> wander(float fo, double seconds)
 {
     Drift700 d;
     d.seed(3);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(fo);
     const int perMs = static_cast<int>(fo / 1000.0f);
     std::vector<float> ms;
@@ -817,7 +817,7 @@ TEST(Drift, NoDriftKeepsThePitch)
 {
     Drift700 d;
     d.seed(3);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(48000.0f);
     for (int i = 0; i < c.period * 10; ++i)
         d.process(c, 0.0f);
