@@ -56,15 +56,16 @@ inline Sequencer700::Controls sequencer(const float* p)
     constexpr int kStride = step2_a - step1_a;
     static_assert(kStride == 5 && step12_fine == step1_a + 59 && step12_hold == step1_hold + 11);
     Sequencer700::Controls c;
-    for (int k = 0; k < Sequencer700::kSteps; ++k)
+    for (std::size_t k = 0; k < Sequencer700::kSteps; ++k)
     {
-        const float* s = p + step1_a + kStride * k;
+        const int step = static_cast<int>(k);
+        const float* s = p + step1_a + kStride * step;
         c.a[k] = s[0];
         c.b[k] = s[1];
         c.c[k] = s[2];
         c.divide[k] = num700::switchPosition(s[3], 5);
         c.fine[k] = s[4];
-        c.hold[k] = detail::second(p, step1_hold + k);
+        c.hold[k] = detail::second(p, step1_hold + step);
     }
     c.range[0] = detail::position(p, par_range_a, 2);
     c.range[1] = detail::position(p, par_range_b, 2);

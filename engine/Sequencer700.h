@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 // What the sequencer reads once per base-rate sample: its input jacks (volts) and the host.
 struct SequencerInputs700
@@ -99,7 +100,7 @@ public:
         // DIVIDE in fractions of a whole note; FINE stretches a step up to twice its length.
         static constexpr float kDiv[6] = {1.0f / 32.0f, 1.0f / 16.0f, 1.0f / 8.0f, 0.25f, 0.5f, 1.0f};
         static constexpr float kRange[3] = {10.0f, 4.0f, 2.0f};
-        for (int k = 0; k < kSteps; ++k)
+        for (std::size_t k = 0; k < kSteps; ++k)
         {
             stepA[k] = c.a[k];
             stepB[k] = c.b[k];
