@@ -31,8 +31,8 @@ struct AdsrState700
     T sustainAt = T(0.0f); // the sustain the decay's distance counts from
     T gateWas = T(0.0f);   // 1 while the gate was open on the last sample
 
-    template <class Controls>
-    T step(const Controls& c, lanes700::MaskOf<T> gate, lanes700::MaskOf<T> retrigger)
+    template <class Coefs>
+    T step(const Coefs& c, lanes700::MaskOf<T> gate, lanes700::MaskOf<T> retrigger)
     {
         if constexpr (std::is_same_v<T, float>)
             return stepOne(c, gate, retrigger);
@@ -159,8 +159,23 @@ struct AdsrBank700
 // One voice's envelope on its own.
 struct Adsr700 : AdsrState700<float>
 {
-    // What the knobs and switches make of one envelope, shared by all voices: set once per render.
+    // One envelope's knobs (0..1) and switches.
     struct Controls
+    {
+        float attack = 0.18f, decay = 0.55f, sustain = 0.6f, release = 0.5f;
+        int mode = adsr700::kGateTrig;
+        bool tenth = false; // the time range switch at x1/10
+
+        bool operator==(const Controls& o) const
+        {
+            return attack == o.attack && decay == o.decay && sustain == o.sustain && release == o.release
+                && mode == o.mode && tenth == o.tenth;
+        }
+    };
+
+    // What the knobs and switches make of one envelope at the oversampled rate, shared by all
+    // voices: set once per render.
+    struct Coefs
     {
         int mode = adsr700::kGateTrig;
         float attackCoef = 1.0f;
@@ -168,20 +183,27 @@ struct Adsr700 : AdsrState700<float>
         float releaseCoef = 1.0f;
         float sustain = 0.0f; // volts
 
-        // attack, decay, sustain, release: the knobs, 0..1. modeSwitch: 0 Gate+Trig, 1 Gate,
-        // 2 Ext Gate. timeSwitch: 0 x1, 1 x1/10. fo: the oversampled rate in Hz.
-        void set(float attack, float decay, float sustainKnob, float release, float modeSwitch,
-                 float timeSwitch, float fo)
+        // fo: the oversampled rate in Hz. Three exponentials and three one-pole coefficients: they
+        // are worked out again only when a knob, a switch or the rate has moved.
+        void set(const Controls& c, float fo)
         {
-            mode = num700::switchPosition(modeSwitch, 2);
-            const float scale = num700::switchPosition(timeSwitch, 1) == 1 ? 0.1f : 1.0f;
+            if (fo == rate && c == controls)
+                return;
+            rate = fo;
+            controls = c;
+            mode = c.mode < adsr700::kGateTrig ? adsr700::kGateTrig
+                                               : (c.mode > adsr700::kExtGate ? adsr700::kExtGate : c.mode);
+            const float scale = c.tenth ? 0.1f : 1.0f;
             // 2 ms .. 10 s (x1) or 0.2 ms .. 1 s (x1/10) for each knob.
             auto seconds = [scale](float knob) { return 0.002f * num700::exp2(knob * num700::kLog2_5000) * scale; };
-            attackCoef = num700::onePoleCoef(seconds(attack) * fo / 1.466f); // ln(13/3)
-            decayCoef = num700::onePoleCoef(seconds(decay) * fo / 2.3f);     // ln 10
-            releaseCoef = num700::onePoleCoef(seconds(release) * fo / 2.3f);
-            sustain = 10.0f * sustainKnob;
+            attackCoef = num700::onePoleCoef(seconds(c.attack) * fo / 1.466f); // ln(13/3)
+            decayCoef = num700::onePoleCoef(seconds(c.decay) * fo / 2.3f);     // ln 10
+            releaseCoef = num700::onePoleCoef(seconds(c.release) * fo / 2.3f);
+            sustain = 10.0f * c.sustain;
         }
+
+        Controls controls; // what the coefficients were worked out from, at `rate`
+        float rate = 0.0f;
 
         // The gate a voice's envelope sees. slotGate: the voice's keyboard slot is held;
         // extGateVolts: the envelope's gate input for this voice; manualGate: the panel button.
@@ -199,7 +221,7 @@ struct Adsr700 : AdsrState700<float>
     };
 
     // One oversampled sample; returns the output in volts, 0..10.
-    float process(const Controls& c, bool gate, bool retrigger)
+    float process(const Coefs& c, bool gate, bool retrigger)
     {
         level = step(c, gate, retrigger);
         return level;

@@ -17,7 +17,7 @@ struct Drift700
 
     // The drift's pace when process() runs `rate` times a second (the engine calls it once per
     // control tick): set once per render, shared by all voices.
-    struct Controls
+    struct Coefs
     {
         int period = 96000;
         float glide = 3e-5f;
@@ -39,7 +39,7 @@ struct Drift700
     void seed(int voice) { randomState = 1792u + 31u * static_cast<std::uint32_t>(voice); }
 
     // Per oversampled sample. drift: the drift setting, 0..1.
-    void process(const Controls& c, float drift)
+    void process(const Coefs& c, float drift)
     {
         if (++counter >= c.period)
         {

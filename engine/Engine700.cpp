@@ -6,6 +6,7 @@
 #include "engine/Engine700.h"
 
 #include "engine/Numeric700.h"
+#include "engine/PanelControls700.h"
 #include "engine/VcfControls700.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     lampFade = num700::lampFade(fo);
     controlPeriod = ControlRamp700::periodFor(factor);
     invControlPeriod = 1.0f / static_cast<float>(controlPeriod);
-    driftControls.set(fo * invControlPeriod); // the drift steps once per control tick
+    driftCoefs.set(fo * invControlPeriod); // the drift steps once per control tick
 
     // Room for the largest factor is reserved up front, so that switching the oversampling while
     // playing (which prepares the engine again on the audio thread) never allocates.
@@ -72,67 +73,38 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     computePoly();
 }
 
-float Engine700::lagTime(float knob)
-{
-    static constexpr float kPoints[7] = {0.003f, 0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 3.0f};
-    const float x = num700::clampf(knob, 0.0f, 1.0f) * 6.0f;
-    const int i = std::min(static_cast<int>(std::floor(x)), 5);
-    const float t = x - static_cast<float>(i);
-    return kPoints[i] + (kPoints[i + 1] - kPoints[i]) * t;
-}
-
 void Engine700::updateControls()
 {
-    using namespace pi700;
+    // Every module's controls from the panel, once per call.
     const float* p = params;
-
-    keyboard.updateControls(p, midiBend);
-    sequencer.updateControls(p);
+    keyboard.set(panel700::keyboard(p, midiBend));
+    sequencer.set(panel700::sequencer(p));
 
     for (int k = 0; k < 3; ++k)
-        vcoControls[k] = Vco700::fromPanel(p, k);
-    ringControls = RingMod700::Controls::fromPanel(p);
-    stdOsc.updateControls(p, fo);
-
-    static constexpr int kFilterIds[2][11] = {
-        {vcf1_cutoff, vcf1_lvl1, vcf1_lvl2, vcf1_lvl3, vcf1_lvl4, vcf1_lvl5, vcf1_mod1, vcf1_mod2, vcf1_mod3, vcf1_mod4, vcf1_adsr},
-        {vcf2_cutoff, vcf2_lvl1, vcf2_lvl2, vcf2_lvl3, vcf2_lvl4, vcf2_lvl5, vcf2_mod1, vcf2_mod2, vcf2_mod3, vcf2_mod4, vcf2_adsr}};
+        vcoControls[k] = panel700::vco(p, k);
+    ringControls = panel700::ringMod(p);
+    stdOsc.set(panel700::stdOsc(p), fo);
     for (int f = 0; f < 2; ++f)
+        filterControls[f] = panel700::vcf(p, f, settings.vcf1Model, settings.vcf1Mode);
+    for (int n = 0; n < 2; ++n)
     {
-        const int* id = kFilterIds[f];
-        auto& c = filterControls[f];
-        c.baseCutoff = vcf700::baseCutoff(p[id[0]]);
-        for (int k = 0; k < 5; ++k)
-            c.level[k] = p[id[1 + k]];
-        for (int k = 0; k < 4; ++k)
-            c.mod[k] = p[id[6 + k]];
-        c.adsr = p[id[10]] > 0.5f ? 1 : 0;
+        adsrControls[n] = panel700::adsr(p, n);
+        adsrCoefs[n].set(adsrControls[n], fo);
+        vca[n].set(panel700::vca(p, n));
     }
-    filterControls[0].resonance = p[vcf1_res];
-    filterControls[0].ladder = settings.vcf1Model == 0;
-    filterControls[0].mode = settings.vcf1Mode;
-    filterControls[1].resonance = p[vcf2_res];
-    filterControls[1].mode = num700::switchPosition(p[vcf2_mode], 2);
-
-    adsrControls[0].set(p[adsr1_a], p[adsr1_d], p[adsr1_s], p[adsr1_r], p[adsr1_mode], p[adsr1_time], fo);
-    adsrControls[1].set(p[adsr2_a], p[adsr2_d], p[adsr2_s], p[adsr2_r], p[adsr2_mode], p[adsr2_time], fo);
-    vca[0].set(p[vca1_lvl1], p[vca1_lvl2], p[vca1_lvl3], p[vca1_mod1], p[vca1_mod2], p[vca1_gain], p[vca1_exp], p[vca1_adsr]);
-    vca[1].set(p[vca2_lvl1], p[vca2_lvl2], p[vca2_lvl3], p[vca2_mod1], p[vca2_mod2], p[vca2_gain], p[vca2_exp], p[vca2_adsr]);
-    lfo1.set(p[lfo1_freq], p[lfo1_wave], p[lfo1_keytrig], fo);
-    lfo1.setDelay(p[lfo1_delay], fo);
-    lfo2.set(p[lfo2_freq], p[lfo2_wave], p[lfo2_keytrig], fo);
-    lfo2.setPulseWidth(p[lfo2_pw]);
-    sampleHold.set(p[sh_clock], p[sh_rate], p[sh_mode], fo);
-    ampControls.set(p[amp_range], p[amp_gain], lagTime(p[int_lag]), fo);
-    mixer.set(p[mix_lvl1], p[mix_lvl2], p[mix_lvl3]);
-    pulseShaper.set(p[pshaper_thr], p[pshaper_time], fo);
-    processorVolts = 10.0f * p[vp_level];
+    lfo1.set(panel700::lfo(p, 0), fo);
+    lfo2.set(panel700::lfo(p, 1), fo);
+    sampleHold.set(panel700::sampleHold(p), fo);
+    ampCoefs.set(panel700::ampChain(p), fo);
+    mixer.set(panel700::mixer(p));
+    pulseShaper.set(panel700::pulseShaper(p), fo);
+    processorVolts = panel700::voltageProcessor(p);
     jackValues[vp_pos][0] = processorVolts;
     jackValues[vp_neg][0] = -processorVolts;
     decideReach();
     decideControlRates();
 
-    reverb.updateControls(p);
+    reverb.set(panel700::reverb(p));
     if (reach.reverb && !reverbRan)
     {
         reverb.clear();
@@ -141,9 +113,9 @@ void Engine700::updateControls()
     if (!reach.reverb)
         jackValues[rev_out][0] = 0.0f;
     reverbRan = reach.reverb;
-    pan.updateControls(p);
-    phaser.updateControls(p, fo);
-    output.updateControls(p, settings.outputGain);
+    pan.set(panel700::panMixer(p));
+    phaser.set(panel700::phaser(p), fo);
+    output.set(panel700::outputStage(p, settings.outputGain));
 }
 
 // Whether the knob-derived constants still stand: the panel, the bend, the settings they read and

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Adsr700.h"
+#include "engine/AmpChain700.h"
 #include "engine/Decimator.h"
 #include "engine/Jacks700.h"
 #include "engine/Keyboard701.h"
@@ -26,6 +27,7 @@
 #include "engine/StdOsc700.h"
 #include "engine/Vca700.h"
 #include "engine/Vcf703Svf.h"
+#include "engine/VcfControls700.h"
 #include "engine/Vco700.h"
 #include "engine/Voice700.h"
 
@@ -86,7 +88,7 @@ public:
     void render(float* left, float* right, int n);
 
     void updateControls();
-    static float lagTime(float knob);
+    static float lagTime(float knob) { return AmpChain700::lagTime(knob); }
 
     // The two jack reading rules. A per-voice module reads its own voice of a per-voice source and
     // voice 0 of a shared one; a shared module sums a polyphonic source over the active voices.
@@ -164,18 +166,6 @@ public:
     EngineDisplay700 display;
 
 private:
-    // Per-call constants of the per-voice modules, shared by all voices.
-    struct FilterControls
-    {
-        float baseCutoff = 0.0f; // log2 Hz
-        float level[5] = {};
-        float mod[4] = {};
-        int adsr = 0;
-        float resonance = 0.0f; // the knob, 0..1
-        bool ladder = false;    // VCF1 as a 703E; otherwise a 703A in `mode`
-        int mode = vcf700::kLowPass;
-    };
-
     // Where an input's value lives: voice v reads at[v & voiceMask] (mask 7 for a per-voice source,
     // 0 for a shared one); a shared module sums at[0 .. active-1] when sumVoices is set.
     struct Input
@@ -232,13 +222,15 @@ private:
     float reverbIn = 0.0f; // the reverb's send summed over this host sample's sub-samples
     std::vector<float> overL, overR;
 
+    // Per-call constants of the per-voice modules, shared by all voices.
     Vco700::Controls vcoControls[3];
     RingMod700::Controls ringControls;
     Adsr700::Controls adsrControls[2];
-    Drift700::Controls driftControls;
-    FilterControls filterControls[2];
+    Adsr700::Coefs adsrCoefs[2];
+    Drift700::Coefs driftCoefs;
+    vcf700::Controls filterControls[2];
     Vca700 vca[2];
-    AmpChain700::Controls ampControls;
+    AmpChain700::Coefs ampCoefs;
     Mixer700 mixer;
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];

@@ -41,7 +41,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
             env[n] = T(0.0f); // nobody reads it
             continue;
         }
-        const auto& c = adsrControls[n];
+        const auto& c = adsrCoefs[n];
         const Mask gate = (c.mode == adsr700::kExtGate ? readLanes<T>(kGateIn[n], v0) >= T(5.0f)
                                                        : lanes700::loadFlag<T>(keyGate + v0))
                        || Mask(settings.manualGate);
@@ -60,7 +60,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         if (voices[v].controlTick(controlPeriod))
         {
             tickVoices |= 1u << v;
-            voices[v].drift.process(driftControls, settings.drift); // slow: once per control tick
+            voices[v].drift.process(driftCoefs, settings.drift); // slow: once per control tick
         }
     }
 
@@ -105,15 +105,15 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     }
 
     if (reach.amp)
-        lanes700::put(jv[amp_out] + v0, AmpChain700::ampLanes(ampControls, readLanes<T>(amp_in, v0)), live);
+        lanes700::put(jv[amp_out] + v0, AmpChain700::ampLanes(ampCoefs, readLanes<T>(amp_in, v0)), live);
     if (reach.follower || reach.integrator)
         for (unsigned each = groupVoices(v0, kWidth); each != 0; each &= each - 1)
         {
             const int v = lowestVoice(each);
             if (reach.follower)
-                jv[ef_out][v] = voices[v].chain.follow(ampControls, readVoice(ef_in, v)); // normal: this amp
+                jv[ef_out][v] = voices[v].chain.follow(ampCoefs, readVoice(ef_in, v)); // normal: this amp
             if (reach.integrator)
-                jv[int_out][v] = voices[v].chain.integrate(ampControls, readVoice(int_in, v)); // normal: this follower
+                jv[int_out][v] = voices[v].chain.integrate(ampCoefs, readVoice(int_in, v)); // normal: this follower
         }
     if (lamps)
         followerLamp = reach.follower ? AmpChain700::followerLamp(jv[ef_out][0]) : 0.0f;

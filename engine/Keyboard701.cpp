@@ -1,7 +1,6 @@
 #include "engine/Keyboard701.h"
 
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 #include <cmath>
 
@@ -157,15 +156,14 @@ void Keyboard701::releaseAll()
         s.gate = false;
 }
 
-void Keyboard701::updateControls(const float* params, float midiBend)
+void Keyboard701::set(const Controls& c)
 {
     static constexpr float kBendRange[4] = {5.0f, 1.0f, 0.1f, 0.0f};
-    pitchOffset = 12.0f * (params[pi700::kb_pitch] - 0.5f);
-    bender = num700::clampf((params[pi700::kb_bender] - 0.5f) * 2.0f + midiBend, -1.0f, 1.0f);
-    const int range = num700::switchPosition(params[pi700::kb_bendrange], 3);
-    bendVolts = bender * kBendRange[range];
-    portamentoOn = num700::switchPosition(params[pi700::kb_portaon], 1) == 1;
-    portamentoTime = 0.05f * num700::exp2(num700::kLog2_100 * params[pi700::kb_porta]);
+    pitchOffset = 12.0f * (c.pitch - 0.5f);
+    bender = num700::clampf((c.bender - 0.5f) * 2.0f + c.midiBend, -1.0f, 1.0f);
+    bendVolts = bender * kBendRange[c.bendRange < 0 ? 0 : (c.bendRange > 3 ? 3 : c.bendRange)];
+    portamentoOn = c.portamento;
+    portamentoTime = 0.05f * num700::exp2(num700::kLog2_100 * c.glide);
 }
 
 // Glide, droop and trigger countdown of every active slot, and their jacks. Keys at rest (no

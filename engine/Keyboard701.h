@@ -39,8 +39,19 @@ public:
     // Every key up at once: held list emptied, all eight gates cleared, CVs and notes kept.
     void releaseAll();
 
-    // Per call: the panel's keyboard section and the processor's MIDI bend (-1..+1).
-    void updateControls(const float* params, float midiBend);
+    // What the panel's keyboard section and the MIDI bend ask for this call.
+    struct Controls
+    {
+        float pitch = 0.5f;     // PITCH knob, 0..1: an octave each way
+        float bender = 0.5f;    // the panel's bender lever, 0..1, centred at 0.5
+        float midiBend = 0.0f;  // the MIDI pitch bend, -1..+1, added to the lever
+        int bendRange = 1;      // 0 5 V, 1 1 V, 2 0.1 V, 3 off
+        bool portamento = false;
+        float glide = 0.3f;     // portamento time knob, 0..1: 50 ms .. 5 s
+    };
+
+    // Per call.
+    void set(const Controls& c);
 
     // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack. Keys at rest
     // leave their jacks as they are; after anything else writes those jacks, unsettle() first.

@@ -15,25 +15,33 @@ class Lfo700
 public:
     enum Wave : int { kSquare = 0, kSaw = 1, kTriangle = 2, kSine = 3 }; // kSquare is LFO2's Pulse
 
-    // Per render call. freqKnob 0..1; waveSwitch 0..3; keyTrigSwitch: 0 On, 1 Off; fo in Hz.
-    void set(float freqKnob, float waveSwitch, float keyTrigSwitch, float fo)
+    // The knobs (0..1) and switches of one LFO. LFO1 has the delay, LFO2 the pulse width.
+    struct Controls
     {
-        increment = 0.03f * num700::exp2(freqKnob * num700::kLog2_1000) / fo;
+        float frequency = 0.5f;
+        int wave = kTriangle;
+        bool keyTrigger = false;
+        bool delayed = false; // LFO1: the output fades in after a key from silence
+        float delay = 0.0f;   // the fade-in takes 2 ms .. 10 s to cover 90 %
+        bool pulse = false;   // LFO2: the pulse is high for 10 % .. 90 % of the cycle
+        float pulseWidth = 0.5f;
+    };
+
+    // Per render call, with the oversampled rate fo in Hz.
+    void set(const Controls& c, float fo)
+    {
+        increment = 0.03f * num700::exp2(c.frequency * num700::kLog2_1000) / fo;
         stepCv = std::nanf(""); // the step is worked out afresh at the next sample
-        wave = num700::switchPosition(waveSwitch, 3);
-        keyTrigOn = num700::switchPosition(keyTrigSwitch, 1) == 0;
-    }
-
-    // LFO2, per render call: the pulse is high for 10 % .. 90 % of the cycle. LFO1's square keeps
-    // the default half.
-    void setPulseWidth(float pwKnob) { width = 0.8f * pwKnob + 0.1f; }
-
-    // LFO1, per render call: the fade-in takes 2 ms .. 10 s to cover 90 %.
-    void setDelay(float delayKnob, float fo)
-    {
-        const float seconds = 0.002f * num700::exp2(delayKnob * num700::kLog2_5000);
-        delayCoef = num700::onePoleCoef(seconds * fo / 2.3f);
-        hasDelay = true;
+        wave = c.wave < kSquare ? kSquare : (c.wave > kSine ? kSine : c.wave);
+        keyTrigOn = c.keyTrigger;
+        width = c.pulse ? 0.8f * c.pulseWidth + 0.1f : 0.5f; // LFO1's square stays at half
+        hasDelay = c.delayed;
+        delayCoef = 1.0f;
+        if (hasDelay)
+        {
+            const float seconds = 0.002f * num700::exp2(c.delay * num700::kLog2_5000);
+            delayCoef = num700::onePoleCoef(seconds * fo / 2.3f);
+        }
     }
 
     // A key went down from silence: restart the wave if key trigger is on, and restart the fade

@@ -7,12 +7,18 @@
 
 struct Mixer700
 {
-    // Per render call: mix_lvl1..3, 0..1.
-    void set(float lvl1, float lvl2, float lvl3)
+    // The three level knobs, 0..1.
+    struct Controls
     {
-        level1 = lvl1;
-        level2 = lvl2;
-        level3 = lvl3;
+        float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f;
+    };
+
+    // Per render call.
+    void set(const Controls& c)
+    {
+        level1 = c.level1;
+        level2 = c.level2;
+        level3 = c.level3;
     }
 
     // Per voice and oversampled sample: the three inputs in; mix_out and mix_inv out.

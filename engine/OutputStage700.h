@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 #include <cmath>
 
@@ -21,13 +20,21 @@ public:
     // Base rate. Changes no state: the fade, blockers and meters carry on.
     void prepare(double sampleRate) { rate = sampleRate > 1.0 ? sampleRate : 1.0; }
 
-    // Per call: monitor knob, power switch and the linear gain of the "output" setting.
-    void updateControls(const float* params, float outputGain)
+    // The monitor knob, the power switch and the linear gain of the "output" setting.
+    struct Controls
     {
-        const float m = params[pi700::monitor] / 0.7f;
+        float monitor = 0.7f; // 0..1
+        bool power = true;
+        float outputGain = 1.0f;
+    };
+
+    // Per call.
+    void set(const Controls& c)
+    {
+        const float m = c.monitor / 0.7f;
         monitorGain = m * m * m; // 1 at the default 0.7, 2.9 at full
-        powerOn = num700::switchPosition(params[pi700::power], 1) == 0;
-        gain = 0.11f * monitorGain * outputGain;
+        powerOn = c.power;
+        gain = 0.11f * monitorGain * c.outputGain;
     }
 
     // One call of n base-rate samples, in place on the decimated left and right buffers.

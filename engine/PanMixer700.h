@@ -5,8 +5,6 @@
 // everywhere in between, so a sound keeps its loudness as it moves.
 #pragma once
 
-#include "engine/ParamIndex700.h"
-
 #include <cmath>
 
 class PanMixer700
@@ -21,15 +19,24 @@ public:
         right = 1.4142f * std::sin(1.5707963f * position);
     }
 
-    // Per call: levels and pan positions of the three channels.
-    void updateControls(const float* params)
+    // The level fader (0..1) and pan knob (0 left .. 1 right) of each channel.
+    struct Controls
     {
-        static constexpr int kLevel[kChannels] = {pi700::pan_lvl1, pi700::pan_lvl2, pi700::pan_lvl3};
-        static constexpr int kPos[kChannels] = {pi700::pan_pos1, pi700::pan_pos2, pi700::pan_pos3};
+        float level[kChannels] = {0.75f, 0.75f, 0.5f};
+        float pan[kChannels] = {0.5f, 0.5f, 0.5f};
+    };
+
+    // Per call.
+    void set(const Controls& controls)
+    {
         for (int c = 0; c < kChannels; ++c)
         {
-            level[c] = params[kLevel[c]];
-            panGains(params[kPos[c]], leftGain[c], rightGain[c]);
+            level[c] = controls.level[c];
+            if (!(controls.pan[c] == gainsAt[c])) // a cosine and a sine only when the knob moved
+            {
+                gainsAt[c] = controls.pan[c];
+                panGains(controls.pan[c], leftGain[c], rightGain[c]);
+            }
             leftLevel[c] = leftGain[c] * level[c];
             rightLevel[c] = rightGain[c] * level[c];
         }
@@ -47,4 +54,5 @@ public:
     float leftGain[kChannels] = {1.0f, 1.0f, 1.0f};
     float rightGain[kChannels] = {1.0f, 1.0f, 1.0f};
     float leftLevel[kChannels] = {}, rightLevel[kChannels] = {}; // gain times level, per call
+    float gainsAt[kChannels] = {std::nanf(""), std::nanf(""), std::nanf("")}; // the pans the gains are for
 };

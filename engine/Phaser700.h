@@ -8,7 +8,6 @@
 #pragma once
 
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 #include <cmath>
 
@@ -31,15 +30,24 @@ public:
         feedback = 0.0f;
     }
 
-    // Per call, with the oversampled rate fo.
-    void updateControls(const float* params, double fo)
+    // The panel's knobs (0..1) and the Auto/Ext switch.
+    struct Controls
     {
-        level1 = params[pi700::ps_lvl1];
-        level2 = params[pi700::ps_lvl2];
-        resonance = params[pi700::ps_res];
-        intensity = params[pi700::ps_int];
-        autoSweep = num700::switchPosition(params[pi700::ps_auto], 1) == 0;
-        speedHz = 0.03f * num700::exp2(params[pi700::ps_speed] * num700::kLog2_333); // 0.03..10 Hz
+        float level1 = 0.0f, level2 = 0.0f; // the VCA1 and VCA2 inputs
+        float resonance = 0.3f, intensity = 0.6f;
+        bool autoSweep = true;
+        float speed = 0.35f;
+    };
+
+    // Per call, with the oversampled rate fo.
+    void set(const Controls& c, double fo)
+    {
+        level1 = c.level1;
+        level2 = c.level2;
+        resonance = c.resonance;
+        intensity = c.intensity;
+        autoSweep = c.autoSweep;
+        speedHz = 0.03f * num700::exp2(c.speed * num700::kLog2_333); // 0.03..10 Hz
         phaseInc = static_cast<double>(speedHz) / fo;
         invFo = static_cast<float>(1.0 / fo);
         maxFreq = static_cast<float>(0.45 * fo);

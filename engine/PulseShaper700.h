@@ -9,11 +9,18 @@
 class PulseShaper700
 {
 public:
-    // Per render call: thresholdKnob and timeKnob 0..1; fo in Hz.
-    void set(float thresholdKnob, float timeKnob, float fo)
+    // The threshold and time knobs, 0..1.
+    struct Controls
     {
-        threshold = 10.0f * thresholdKnob;
-        const double t = pulseSeconds(timeKnob);
+        float threshold = 0.5f;
+        float time = 0.3f;
+    };
+
+    // Per render call, with the oversampled rate fo in Hz.
+    void set(const Controls& c, float fo)
+    {
+        threshold = 10.0f * c.threshold;
+        const double t = pulseSeconds(c.time);
         length = t > 0.004 ? t : 0.004; // shorter would not trigger an envelope reliably
         step = 1.0 / static_cast<double>(fo);
     }

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -73,12 +72,18 @@ public:
         silent = true;
     }
 
-    // Per call: the three send levels (VCA1, VCA2, reverb input).
-    void updateControls(const float* params)
+    // The three send levels (VCA1, VCA2, reverb input), 0..1.
+    struct Controls
     {
-        level1 = params[pi700::rev_lvl1];
-        level2 = params[pi700::rev_lvl2];
-        level3 = params[pi700::rev_lvl3];
+        float level1 = 0.35f, level2 = 0.0f, level3 = 0.0f;
+    };
+
+    // Per call.
+    void set(const Controls& c)
+    {
+        level1 = c.level1;
+        level2 = c.level2;
+        level3 = c.level3;
     }
 
     // The tanks' common input from the VCA sums and the `rev_in` jack (shared reading rule).

@@ -7,26 +7,17 @@
 
 #include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 struct RingMod700
 {
     enum XSource : int { kXVco1 = 0, kXVco2 = 1, kXVco3 = 2, kXInput = 3 };
     enum YSource : int { kYVco1 = 0, kYVco2 = 1, kYNoise = 2, kYInput = 3 };
 
-    // The two source switches, read once per call.
+    // The two source switches, set once per call.
     struct Controls
     {
         int x = kXVco1;
         int y = kYVco2;
-
-        static Controls fromPanel(const float* params)
-        {
-            Controls c;
-            c.x = num700::switchPosition(params[pi700::rm_x], 3);
-            c.y = num700::switchPosition(params[pi700::rm_y], 3);
-            return c;
-        }
     };
 
     float out = 0.0f; // volts, this sample

@@ -14,13 +14,20 @@ class SampleHold700
 public:
     enum Source : int { kLfo1 = 0, kNoise = 1, kExt = 2 };
 
-    // Per render call. clockSwitch: 0 Ext, 1 Int; rateKnob 0..1; modeSwitch: 0 LFO1, 1 Noise,
-    // 2 Ext; fo in Hz.
-    void set(float clockSwitch, float rateKnob, float modeSwitch, float fo)
+    // The clock switch, the rate knob (0..1) and the sample mode switch.
+    struct Controls
     {
-        internal = num700::switchPosition(clockSwitch, 1) == 1;
-        increment = 0.3f * num700::exp2(rateKnob * num700::kLog2_100) / fo;
-        source = num700::switchPosition(modeSwitch, 2);
+        bool internalClock = true;
+        float rate = 0.45f;
+        int source = kNoise;
+    };
+
+    // Per render call, with the oversampled rate fo in Hz.
+    void set(const Controls& c, float fo)
+    {
+        internal = c.internalClock;
+        increment = 0.3f * num700::exp2(c.rate * num700::kLog2_100) / fo;
+        source = c.source;
         slewCoef = num700::onePoleCoef(0.0003f * fo);
     }
 

@@ -4,15 +4,16 @@
 // channel in Manual). The clock is the module's own oscillator, a pulse train on CLK EXT or the
 // host's tempo; the sequence is started, continued, stopped and ended by the panel buttons (between
 // blocks), by 7 V gates on the control inputs and by the host's transport. The knobs are read once
-// per call of render (updateControls), the clock and steps once per base-rate sample (tick) and the
+// per call of render (set), the clock and steps once per base-rate sample (tick) and the
 // voltage outputs once per oversampled sample (tickOversampled), where a step input can be sampled.
 #pragma once
 
 #include "engine/Jacks700.h"
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 // What the sequencer reads once per base-rate sample: its input jacks (volts) and the host.
 struct SequencerInputs700
@@ -68,31 +69,54 @@ public:
             seriesChannel = c;
     }
 
-    // ---- Per call of render: the knobs and switches (plain panel values, pi700 order) ----
-    void updateControls(const float* params)
+    // ---- Per call of render: the knobs and switches ----
+    template <class T> using PerStep = std::array<T, kSteps>;
+    template <class T> static constexpr PerStep<T> every(T value)
+    {
+        PerStep<T> all{};
+        for (T& x : all)
+            x = value;
+        return all;
+    }
+
+    // Each quantity of the twelve steps side by side, then the sequencer's own knobs and switches.
+    struct Controls
+    {
+        PerStep<float> a = every(0.5f), b = every(0.5f), c = every(0.5f); // the channel knobs, 0..1
+        PerStep<int> divide = every(3);      // DIVIDE: 0 1/32, 1 1/16, 2 1/8, 3 1/4, 4 1/2, 5 1
+        PerStep<float> fine = every(0.0f);   // FINE, 0..1: up to twice the length
+        PerStep<bool> hold = every(false);
+        int range[3] = {};       // parallel outputs A, B, C: 0 10 V, 1 4 V, 2 2 V
+        float clockRate = 0.6f;  // knob, 0..1: 2 .. 20 steps a minute
+        bool clockX10 = true;    // the clock range switch at x10
+        float clockWidth = 0.5f; // clock pulse width knob, 0..1
+        int mode = kA;
+        bool repeat = true;      // series Repeat (or Stop at the end)
+        int count = kSteps;      // the step selector: steps in the sequence, 1..12
+    };
+
+    void set(const Controls& c)
     {
         // DIVIDE in fractions of a whole note; FINE stretches a step up to twice its length.
         static constexpr float kDiv[6] = {1.0f / 32.0f, 1.0f / 16.0f, 1.0f / 8.0f, 0.25f, 0.5f, 1.0f};
         static constexpr float kRange[3] = {10.0f, 4.0f, 2.0f};
-        for (int k = 0; k < kSteps; ++k)
+        for (std::size_t k = 0; k < kSteps; ++k)
         {
-            const float* p = params + pi700::step1_a + kStepStride * k;
-            stepA[k] = p[0];
-            stepB[k] = p[1];
-            stepC[k] = p[2];
-            lengthFactor[k] = kDiv[num700::switchPosition(p[3], 5)] * (p[4] + 1.0f);
-            hold[k] = num700::switchPosition(params[pi700::step1_hold + k], 1) == 1;
+            stepA[k] = c.a[k];
+            stepB[k] = c.b[k];
+            stepC[k] = c.c[k];
+            lengthFactor[k] = kDiv[within(c.divide[k], 0, 5)] * (c.fine[k] + 1.0f);
+            hold[k] = c.hold[k];
         }
-        rangeA = kRange[num700::switchPosition(params[pi700::par_range_a], 2)];
-        rangeB = kRange[num700::switchPosition(params[pi700::par_range_b], 2)];
-        rangeC = kRange[num700::switchPosition(params[pi700::par_range_c], 2)];
+        rangeA = kRange[within(c.range[0], 0, 2)];
+        rangeB = kRange[within(c.range[1], 0, 2)];
+        rangeC = kRange[within(c.range[2], 0, 2)];
         // 2 to 20 steps a minute on the knob, ten times that at x10.
-        clockRate = 2.0f * num700::exp2(params[pi700::clk_rate] * num700::kLog2_10)
-                  * (num700::switchPosition(params[pi700::clk_range], 1) == 0 ? 10.0f : 1.0f);
-        pulseWidth = 0.8f * params[pi700::clk_pw] + 0.1f;
-        mode = num700::switchPosition(params[pi700::ser_mode], 3);
-        repeat = num700::switchPosition(params[pi700::ser_repeat], 1) == 1;
-        numSteps = num700::switchPosition(params[pi700::ser_steps], kSteps - 1) + 1;
+        clockRate = 2.0f * num700::exp2(c.clockRate * num700::kLog2_10) * (c.clockX10 ? 10.0f : 1.0f);
+        pulseWidth = 0.8f * c.clockWidth + 0.1f;
+        mode = within(c.mode, kA, kManual);
+        repeat = c.repeat;
+        numSteps = within(c.count, 1, kSteps);
         if (currentStep >= numSteps)
             currentStep = 0;
     }
@@ -223,10 +247,7 @@ private:
     static constexpr double kStartPulse = 0.005;
     static constexpr float kControlThreshold = 7.0f;
     static constexpr float kClockThreshold = 5.0f;
-    static constexpr int kStepStride = pi700::step2_a - pi700::step1_a;
-    static_assert(kStepStride == 5 && pi700::step12_fine == pi700::step1_a + 59,
-                  "each step's A, B, C, DIVIDE and FINE follow one another");
-    static_assert(pi700::step12_hold == pi700::step1_hold + 11, "the HOLD switches follow one another");
+    static int within(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
     static bool rises(float previous, float present, float threshold)
     {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 
 struct StdOsc700
 {
@@ -20,16 +19,23 @@ struct StdOsc700
     bool sine = false;
     int dest = kBoth;
 
-    // Per call. params: the panel values; fo: the oversampled rate.
-    void updateControls(const float* params, float fo)
+    // The panel's level knob and two switches.
+    struct Controls
     {
-        const float knob = params[pi700::std_level];
-        level = knob < 0.02f ? 0.0f : 5.0f * knob;
-        const int pos = num700::switchPosition(params[pi700::std_freq], kSinePosition);
+        float level = 0.0f; // 0..1
+        int frequency = 2;  // 0 110 Hz .. 4 1760 Hz, kSinePosition the 1 kHz sine
+        int dest = kBoth;
+    };
+
+    // Per call, with the oversampled rate fo.
+    void set(const Controls& c, float fo)
+    {
+        level = c.level < 0.02f ? 0.0f : 5.0f * c.level;
+        const int pos = c.frequency < 0 ? 0 : (c.frequency > kSinePosition ? kSinePosition : c.frequency);
         sine = pos == kSinePosition;
         const float frequency = sine ? 1000.0f : 110.0f * static_cast<float>(1 << pos);
         increment = frequency / fo;
-        dest = num700::switchPosition(params[pi700::std_dest], kRight);
+        dest = c.dest;
     }
 
     // Per oversampled sample: adds the tone to the stereo sums.

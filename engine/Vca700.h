@@ -13,20 +13,27 @@
 class Vca700
 {
 public:
-    // Per render call. lvl1, lvl2, lvl3: the VCF1, VCF2 and external input levels; mod1, mod2:
-    // the envelope and external control amounts; gainKnob 0..1; expSwitch 0 Lin, 1 Exp;
-    // adsrSwitch 0 ADSR1, 1 ADSR2.
-    void set(float lvl1, float lvl2, float lvl3, float mod1, float mod2, float gainKnob,
-             float expSwitch, float adsrSwitch)
+    // The knobs (0..1) and switches.
+    struct Controls
     {
-        level1 = lvl1;
-        level2 = lvl2;
-        level3 = lvl3;
-        envAmount = mod1;
-        cvAmount = mod2;
-        gainOffset = 10.0f * gainKnob;
-        expLaw = num700::switchPosition(expSwitch, 1) == 1;
-        useAdsr2 = num700::switchPosition(adsrSwitch, 1) == 1;
+        float level1 = 0.0f, level2 = 0.0f, level3 = 0.0f; // the VCF1, VCF2 and external inputs
+        float envAmount = 0.0f, cvAmount = 0.0f;           // the envelope and external control
+        float gain = 0.0f;
+        bool expLaw = false; // the Lin/Exp switch at Exp
+        bool adsr2 = false;  // the envelope select switch at ADSR2
+    };
+
+    // Per render call.
+    void set(const Controls& c)
+    {
+        level1 = c.level1;
+        level2 = c.level2;
+        level3 = c.level3;
+        envAmount = c.envAmount;
+        cvAmount = c.cvAmount;
+        gainOffset = 10.0f * c.gain;
+        expLaw = c.expLaw;
+        useAdsr2 = c.adsr2;
     }
 
     // Per voice and oversampled sample, in this order: signal, control, process.

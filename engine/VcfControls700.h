@@ -1,14 +1,27 @@
-// What both voltage-controlled filters share around their cores: the cutoff law (one volt per
-// octave on top of the knob's 20 Hz .. 30 kHz sweep) and the two front-panel lamps of VCF1 and
-// VCF2, which follow voice 0.
+// What both voltage-controlled filters share around their cores: their controls, the cutoff law
+// (one volt per octave on top of the knob's 20 Hz .. 30 kHz sweep) and the two front-panel lamps of
+// VCF1 and VCF2, which follow voice 0.
 #pragma once
 
 #include "engine/Numeric700.h"
+#include "engine/Vcf703Svf.h"
 
 #include <cmath>
 
 namespace vcf700
 {
+// One filter's knobs and switches for a render call, shared by all voices.
+struct Controls
+{
+    float baseCutoff = 0.0f; // log2 Hz (baseCutoff())
+    float level[5] = {};     // the three VCOs, the fourth input (ring mod or VCF1) and the jack, 0..1
+    float mod[4] = {};       // keyboard, envelope, LFO1 and the CV jack, octaves per volt
+    int adsr = 0;            // the envelope the second amount scales: 0 ADSR1, 1 ADSR2
+    float resonance = 0.0f;  // the knob, 0..1
+    bool ladder = false;     // VCF1 as a 703E; otherwise a 703A in `mode`
+    int mode = kLowPass;
+};
+
 // Per call: the cutoff knob as log2 of hertz, 20 Hz x 1500^knob.
 inline float baseCutoff(float knob) { return 4.321928f + num700::kLog2_1500 * knob; }
 

@@ -15,7 +15,6 @@
 
 #include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
-#include "engine/ParamIndex700.h"
 #include "engine/VcoShapes700.h"
 
 #include <cmath>
@@ -34,7 +33,8 @@ struct Vco700
     static constexpr float kSyncLevel = 5.0f;
     static constexpr float kWeakPush = 0.14f;
 
-    // What the panel sets for one oscillator: derived once per call, shared by all voices.
+    // What the panel sets for one oscillator, in volts and positions: filled once per call, shared
+    // by all voices.
     struct Controls
     {
         float basePitch = 0.0f;  // volts, 0 V = C2
@@ -66,36 +66,6 @@ struct Vco700
 
     // Attenuator switch: position 0 is "1/10", position 1 is "1".
     static float attenuator(float position) { return num700::switchPosition(position, 1) == 0 ? 0.1f : 1.0f; }
-
-    // Per call: the controls of oscillator osc (0 VCO1, 1 VCO2, 2 VCO3) from the panel values.
-    static Controls fromPanel(const float* params, int osc)
-    {
-        using namespace pi700;
-        struct Ids
-        {
-            int range, pitch, fine, pw, wave, keycv, sync, mod[3], att[3];
-        };
-        static constexpr Ids ids[3] = {
-            {vco1_range, vco1_pitch, vco1_fine, vco1_pw, vco1_wave, vco1_keycv, -1,
-             {vco1_mod1, vco1_mod2, -1}, {vco1_att1, vco1_att2, -1}},
-            {vco2_range, vco2_pitch, vco2_fine, vco2_pw, vco2_wave, vco2_keycv, vco2_syncmode,
-             {vco2_mod1, vco2_mod2, vco2_mod3}, {vco2_att1, vco2_att2, vco2_att3}},
-            {vco3_range, vco3_pitch, vco3_fine, vco3_pw, vco3_wave, vco3_keycv, vco3_syncmode,
-             {vco3_mod1, vco3_mod2, vco3_mod3}, {vco3_att1, vco3_att2, vco3_att3}},
-        };
-        const Ids& id = ids[osc < 0 ? 0 : (osc > 2 ? 2 : osc)];
-
-        Controls c;
-        c.basePitch = basePitch(num700::switchPosition(params[id.range], 5), params[id.pitch], params[id.fine]);
-        c.pulseWidth = pulseWidth(params[id.pw]);
-        c.wave = num700::switchPosition(params[id.wave], 3);
-        c.keyGain = num700::switchPosition(params[id.keycv], 1) == 0 ? 1.0f : 0.0f;
-        c.strongSync = id.sync < 0 || num700::switchPosition(params[id.sync], 1) == 0;
-        c.pwmAmount = osc == 0 ? 0.1f * params[vco1_pwm] : 0.0f;
-        for (int m = 0; m < 3; ++m)
-            c.amount[m] = id.mod[m] < 0 ? 0.0f : params[id.mod[m]] * attenuator(params[id.att[m]]);
-        return c;
-    }
 
     static constexpr int kVoices = 8;
 

@@ -3,7 +3,6 @@
 // keyboard as the engine drives them (base rate 48 kHz, two sub-samples, 96 kHz inside).
 #include "engine/Adsr700.h"
 #include "engine/Keyboard701.h"
-#include "engine/ParamIndex700.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ class Envelope : public ::testing::Test
 protected:
     void configure(float a, float d, float s, float r, float mode = 0.0f, float range = 0.0f)
     {
-        c.set(a, d, s, r, mode, range, kFo);
+        c.set({a, d, s, r, static_cast<int>(mode), range == 1.0f}, kFo);
     }
 
     // Runs n samples with a constant gate and returns the outputs.
@@ -44,7 +43,7 @@ protected:
         return -1;
     }
 
-    Adsr700::Controls c;
+    Adsr700::Coefs c;
     Adsr700 env;
 };
 
@@ -182,9 +181,7 @@ protected:
     void SetUp() override
     {
         kb.prepare(48000.0);
-        params[pi700::kb_pitch] = 0.5f;
-        params[pi700::kb_bender] = 0.5f;
-        kb.updateControls(params, 0.0f);
+        kb.set({}); // pitch and bender centred
         kb.mode = kb701::kMono;
     }
 
@@ -208,22 +205,21 @@ protected:
     }
 
     Keyboard701 kb;
-    float params[pi700::kNumPanel] = {};
     float jv[jk700::kNumJacks][8] = {};
-    Adsr700::Controls c;
+    Adsr700::Coefs c;
     Adsr700 env;
     int attacks = 0;
 };
 
 TEST_F(EnvelopeOnKeyboard, GateTrigRestartsOnLegatoKeysAndGateDoesNot)
 {
-    struct Case { float mode; int attacks; float peakAfterLegato; };
-    const Case cases[] = {{0.0f, 2, 10.0f}, {1.0f, 1, 6.0f}};
+    struct Case { int mode; int attacks; float peakAfterLegato; };
+    const Case cases[] = {{adsr700::kGateTrig, 2, 10.0f}, {adsr700::kGate, 1, 6.0f}};
     for (const Case& k : cases)
     {
         env = Adsr700();
         attacks = 0;
-        c.set(0.0f, 0.0f, 0.6f, 0.0f, k.mode, 0.0f, kFo);
+        c.set({0.0f, 0.0f, 0.6f, 0.0f, k.mode}, kFo);
         kb.noteOn(36, 1.0f);
         play(0.1f);
         kb.noteOn(40, 1.0f); // legato: the first key is still held
@@ -240,7 +236,7 @@ TEST_F(EnvelopeOnKeyboard, GateTrigRestartsOnLegatoKeysAndGateDoesNot)
 
 TEST_F(EnvelopeOnKeyboard, ExtGateOpensOnlyFromItsInputOrTheManualButton)
 {
-    c.set(0.0f, 0.0f, 0.6f, 0.0f, 2.0f, 0.0f, kFo);
+    c.set({0.0f, 0.0f, 0.6f, 0.0f, adsr700::kExtGate}, kFo);
     kb.noteOn(36, 1.0f);
     EXPECT_EQ(play(0.05f), 0.0f);        // a key alone does nothing
     EXPECT_EQ(play(0.05f, 4.9f), 0.0f);  // below the 5 V threshold
@@ -252,10 +248,10 @@ TEST_F(EnvelopeOnKeyboard, ExtGateOpensOnlyFromItsInputOrTheManualButton)
 
 TEST_F(EnvelopeOnKeyboard, ManualButtonOpensTheKeyboardModesToo)
 {
-    for (float mode : {0.0f, 1.0f})
+    for (int mode : {adsr700::kGateTrig, adsr700::kGate})
     {
         env = Adsr700();
-        c.set(0.0f, 0.0f, 0.6f, 0.0f, mode, 0.0f, kFo);
+        c.set({0.0f, 0.0f, 0.6f, 0.0f, mode}, kFo);
         EXPECT_EQ(play(0.05f, 0.0f, true), 10.0f);
         EXPECT_NEAR(env.level, 6.0, 0.01);
     }

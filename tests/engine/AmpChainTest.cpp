@@ -23,13 +23,13 @@ float sine(double amplitude, double hz, long i)
 
 TEST(Amplifier, GainPerRangeAndKnob)
 {
-    struct Case { float range, knob; float gain; };
-    const Case cases[] = {{0.0f, 1.0f, 1000.0f}, {0.0f, 0.25f, 250.0f}, {1.0f, 1.0f, 100.0f}, {1.0f, 0.5f, 50.0f},
-                          {2.0f, 1.0f, 10.0f},   {2.0f, 0.0f, 0.0f},    {7.0f, 1.0f, 10.0f}};
+    struct Case { int range; float knob, gain; };
+    const Case cases[] = {{0, 1.0f, 1000.0f}, {0, 0.25f, 250.0f}, {1, 1.0f, 100.0f}, {1, 0.5f, 50.0f},
+                          {2, 1.0f, 10.0f},   {2, 0.0f, 0.0f},    {7, 1.0f, 10.0f}};
     for (const Case& k : cases)
     {
-        AmpChain700::Controls c;
-        c.set(k.range, k.knob, 0.003f, kFo);
+        AmpChain700::Coefs c;
+        c.set({k.range, k.knob, 0.003f}, kFo);
         const double amplitude = 0.1 / 1000.0; // 0.1 mV: the output stays in the clean region
         double in2 = 0.0, out2 = 0.0;
         for (long i = 0; i < 2000; ++i)
@@ -45,8 +45,8 @@ TEST(Amplifier, GainPerRangeAndKnob)
 
 TEST(Amplifier, ClipsSoftlyAtTenVolts)
 {
-    AmpChain700::Controls c;
-    c.set(0.0f, 1.0f, 0.003f, kFo);
+    AmpChain700::Coefs c;
+    c.set({0, 1.0f, 0.003f}, kFo);
     for (float in : {0.005f, 0.02f, 1.0f, 1000.0f})
     {
         const float out = AmpChain700::amp(c, in);
@@ -59,8 +59,8 @@ TEST(Amplifier, ClipsSoftlyAtTenVolts)
 class Follower : public ::testing::Test
 {
 protected:
-    void SetUp() override { c.set(2.0f, 1.0f, 0.003f, kFo); }
-    AmpChain700::Controls c;
+    void SetUp() override { c.set({2, 1.0f, 0.003f}, kFo); }
+    AmpChain700::Coefs c;
     AmpChain700 chain;
 };
 
@@ -140,8 +140,8 @@ TEST(Integrator, RisesInTheLagTimeAndFallsSlower)
 {
     for (float lag : {0.003f, 0.1f, 3.0f})
     {
-        AmpChain700::Controls c;
-        c.set(2.0f, 1.0f, lag, kFo);
+        AmpChain700::Coefs c;
+        c.set({2, 1.0f, lag}, kFo);
         AmpChain700 chain;
         long up = 0, down = 0;
         while (chain.integrate(c, 10.0f) < 9.0f)
@@ -159,8 +159,8 @@ TEST(Integrator, RisesInTheLagTimeAndFallsSlower)
 
 TEST(Integrator, FollowsNegativeVoltagesToo)
 {
-    AmpChain700::Controls c;
-    c.set(2.0f, 1.0f, 0.003f, kFo);
+    AmpChain700::Coefs c;
+    c.set({2, 1.0f, 0.003f}, kFo);
     AmpChain700 chain;
     float out = 0.0f;
     for (int i = 0; i < 5000; ++i)
@@ -177,7 +177,7 @@ TEST(Mixer, SumsItsInputsAndInvertsTheSum)
     for (const Case& k : cases)
     {
         Mixer700 mixer;
-        mixer.set(k.l1, k.l2, k.l3);
+        mixer.set({k.l1, k.l2, k.l3});
         float out, inv;
         mixer.process(k.in1, k.in2, k.in3, out, inv);
         const float sum = k.l1 * k.in1 + k.l2 * k.in2 + k.l3 * k.in3;

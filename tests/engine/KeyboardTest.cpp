@@ -1,6 +1,7 @@
 // The 701A keyboard: voice assignment in Duo, Mono and Poly, triggers, droop and the bender,
 // measured on the keyboard's jacks as the modules downstream read them.
 #include "engine/Keyboard701.h"
+#include "engine/PanelControls700.h"
 #include "engine/ParamIndex700.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         params[pi700::kb_bendrange] = 1.0f;
         params[pi700::kb_porta] = 0.3f;
         params[pi700::kb_portaon] = 0.0f;
-        kb.updateControls(params, 0.0f);
+        kb.set(panel700::keyboard(params, 0.0f));
     }
 
     // Runs n base-rate samples and counts the trigger edges of slot v.
@@ -171,7 +172,7 @@ TEST_F(Keyboard, BendRangeScalesTheBenderOnEveryKeyCv)
     {
         params[pi700::kb_bender] = 1.0f;
         params[pi700::kb_bendrange] = c.range;
-        kb.updateControls(params, 0.0f);
+        kb.set(panel700::keyboard(params, 0.0f));
         kb.mode = kb701::kMono;
         kb.noteOn(36, 1.0f);
         run(2);
@@ -183,9 +184,9 @@ TEST_F(Keyboard, BendRangeScalesTheBenderOnEveryKeyCv)
 TEST_F(Keyboard, MidiBendAddsToTheLeverAndClamps)
 {
     params[pi700::kb_bender] = 0.75f;
-    kb.updateControls(params, 0.8f);
+    kb.set(panel700::keyboard(params, 0.8f));
     EXPECT_FLOAT_EQ(kb.bender, 1.0f);
-    kb.updateControls(params, -0.25f);
+    kb.set(panel700::keyboard(params, -0.25f));
     EXPECT_FLOAT_EQ(kb.bender, 0.25f);
 }
 
@@ -193,7 +194,7 @@ TEST_F(Keyboard, PortamentoGlidesWithHalfTheTimeAsTimeConstant)
 {
     params[pi700::kb_portaon] = 1.0f;
     params[pi700::kb_porta] = 0.0f; // 50 ms
-    kb.updateControls(params, 0.0f);
+    kb.set(panel700::keyboard(params, 0.0f));
     kb.mode = kb701::kMono;
     kb.noteOn(36, 1.0f);
     run(48000);
@@ -228,7 +229,7 @@ TEST_F(Keyboard, KeysAtRestStillFollowEveryLaterChange)
     ASSERT_FLOAT_EQ(jack(kb_cv1), 1.0f);
 
     params[pi700::kb_pitch] = 1.0f; // up six semitones
-    kb.updateControls(params, 0.0f);
+    kb.set(panel700::keyboard(params, 0.0f));
     run(1);
     EXPECT_FLOAT_EQ(jack(kb_cv1), 1.5f);
     EXPECT_FLOAT_EQ(jack(kb_cv2), 1.5f);

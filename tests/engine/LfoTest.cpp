@@ -13,6 +13,34 @@ namespace
 {
 constexpr float kFo = 96000.0f;
 
+// An LFO's rate knob, wave and key trigger; no delay and the square at half.
+Lfo700::Controls controls(float knob, int wave, bool keyTrigger)
+{
+    Lfo700::Controls c;
+    c.frequency = knob;
+    c.wave = wave;
+    c.keyTrigger = keyTrigger;
+    return c;
+}
+
+// The same with LFO1's delay.
+Lfo700::Controls delayed(float knob, int wave, float delayKnob)
+{
+    Lfo700::Controls c = controls(knob, wave, false);
+    c.delayed = true;
+    c.delay = delayKnob;
+    return c;
+}
+
+// The same with LFO2's pulse width.
+Lfo700::Controls pulse(float knob, int wave, bool keyTrigger, float widthKnob)
+{
+    Lfo700::Controls c = controls(knob, wave, keyTrigger);
+    c.pulse = true;
+    c.pulseWidth = widthKnob;
+    return c;
+}
+
 // Frequency of the square wave from its rising edges over (about) the given number of cycles.
 double measuredRate(Lfo700& lfo, float cv, double expectedHz, int cycles)
 {
@@ -37,7 +65,7 @@ double measuredRate(Lfo700& lfo, float cv, double expectedHz, int cycles)
 Lfo700 squareLfo(float knob)
 {
     Lfo700 lfo;
-    lfo.set(knob, Lfo700::kSquare, 1.0f, kFo);
+    lfo.set(controls(knob, Lfo700::kSquare, false), kFo);
     return lfo;
 }
 
@@ -117,8 +145,7 @@ TEST(Lfo, EveryWaveHasItsRangeAndShape)
     for (const Case& k : cases)
     {
         Lfo700 lfo;
-        lfo.set(knob, static_cast<float>(k.wave), 0.0f, kFo);
-        lfo.setPulseWidth(k.pw);
+        lfo.set(pulse(knob, k.wave, true, k.pw), kFo);
         const Shape s = oneCycle(lfo);
         std::printf("wave %d pw %.1f: %.4f .. %.4f V, mean %.4f V, high %.4f, jumps %d\n", k.wave, k.pw, s.lo, s.hi,
                     s.mean, s.highFraction, s.jumps);
@@ -136,7 +163,7 @@ TEST(Lfo, EveryWaveHasItsRangeAndShape)
 TEST(Lfo, TriangleRisesAndFallsInStraightLines)
 {
     Lfo700 lfo;
-    lfo.set(0.5f, Lfo700::kTriangle, 0.0f, kFo);
+    lfo.set(controls(0.5f, Lfo700::kTriangle, true), kFo);
     const float step = 20.0f * 0.03f * std::pow(1000.0f, 0.5f) / kFo; // 20 V per cycle
     lfo.keyTrigger();
     float previous = lfo.process(0.0f);
@@ -161,8 +188,7 @@ TEST(Lfo, KeyTriggerRestartsEachWaveAtItsTop)
         for (bool keyTrig : {true, false})
         {
             Lfo700 lfo, untouched;
-            lfo.set(0.6f, static_cast<float>(k.wave), keyTrig ? 0.0f : 1.0f, kFo);
-            lfo.setPulseWidth(0.5f);
+            lfo.set(pulse(0.6f, k.wave, keyTrig, 0.5f), kFo);
             untouched = lfo;
             for (int i = 0; i < 12345; ++i)
                 untouched.process(lfo.process(0.0f) * 0.0f);
@@ -186,8 +212,7 @@ TEST(Lfo, KeyTriggerRestartsEachWaveAtItsTop)
 TEST(Lfo, Lfo1DelayRestartsOnEveryKeyFromSilenceEvenWithKeyTriggerOff)
 {
     Lfo700 lfo;
-    lfo.set(1.0f, Lfo700::kTriangle, 1.0f, kFo);
-    lfo.setDelay(0.5f, kFo);
+    lfo.set(delayed(1.0f, Lfo700::kTriangle, 0.5f), kFo);
     float peak = 0.0f;
     for (int i = 0; i < 10000; ++i)
         peak = std::max(peak, lfo.process(0.0f));
@@ -207,8 +232,7 @@ TEST(Lfo, Lfo1FadesInOverTheDelayTime)
     for (const Case& k : cases)
     {
         Lfo700 lfo;
-        lfo.set(1.0f, Lfo700::kSquare, 1.0f, kFo);
-        lfo.setDelay(k.knob, kFo);
+        lfo.set(delayed(1.0f, Lfo700::kSquare, k.knob), kFo);
         KeyTrigger700 keys;
         const int baseRate = 48000; // the key trigger runs at the base rate, two LFO sub-samples each
         long ninety = -1;
@@ -254,11 +278,11 @@ TEST(Lfo, KeyTriggerFiresOnlyFromSilence)
 TEST(Lfo, LampFollowsTheOutputSize)
 {
     Lfo700 lfo;
-    lfo.set(0.2f, Lfo700::kTriangle, 0.0f, kFo);
+    lfo.set(controls(0.2f, Lfo700::kTriangle, true), kFo);
     lfo.keyTrigger();
     lfo.process(0.0f);
     EXPECT_NEAR(lfo.lamp(), 0.75f, 1e-3f); // 5 V at the top
-    lfo.set(0.2f, Lfo700::kSquare, 0.0f, kFo);
+    lfo.set(controls(0.2f, Lfo700::kSquare, true), kFo);
     lfo.keyTrigger();
     lfo.process(0.0f);
     EXPECT_EQ(lfo.lamp(), 1.0f); // 10 V: full

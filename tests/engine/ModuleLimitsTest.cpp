@@ -9,6 +9,7 @@
 #include "engine/Lfo700.h"
 #include "engine/Mixer700.h"
 #include "engine/Numeric700.h"
+#include "engine/PanelControls700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/Reverb700.h"
 #include "engine/SampleHold700.h"
@@ -105,7 +106,7 @@ void driveVco(Outputs& o)
                             panel[pi700::vco2_syncmode] = static_cast<float>(sync);
                             panel[pi700::vco2_pw] = pw;
                             panel[pi700::vco1_pwm] = 1.0f;
-                            Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+                            Vco700::Controls c = panel700::vco(panel.data(), 1);
                             c.pwmAmount = 0.1f; // let the PWM input reach this one too
                             Vco700 osc; // voice 0 of the slot
                             for (int i = 0; i < 300; ++i)
@@ -125,15 +126,15 @@ void driveVco(Outputs& o)
 void driveAmpChain(Outputs& o)
 {
     std::uint32_t rng = 99u;
-    for (float range : {0.0f, 1.0f, 2.0f})
+    for (int range : {0, 1, 2})
         for (float knob : {0.0f, 0.5f, 1.0f})
             for (float lag : {0.003f, 0.1f, 1.0f, 3.0f})
             {
-                AmpChain700::Controls c;
-                c.set(range, knob, lag, 96000.0f);
+                AmpChain700::Coefs c;
+                c.set({range, knob, lag}, 96000.0f);
                 AmpChain700 chain;
                 Mixer700 mixer;
-                mixer.set(knob, 1.0f, knob);
+                mixer.set({knob, 1.0f, knob});
                 for (int i = 0; i < 20000; ++i)
                 {
                     const float x = 1000.0f * num700::randomBipolar(rng);
@@ -160,10 +161,10 @@ void driveSampleHold(Outputs& o)
     for (float fo : {44100.0f, 96000.0f, 384000.0f})
         for (float clock : {0.0f, 1.0f})
             for (float knob : {0.0f, 0.5f, 1.0f})
-                for (float mode : {0.0f, 1.0f, 2.0f})
+                for (int mode : {0, 1, 2})
                 {
                     SampleHold700 sh;
-                    sh.set(clock, knob, mode, fo);
+                    sh.set({clock == 1.0f, knob, mode}, fo);
                     long rises = 0;
                     float previousClock = 0.0f;
                     for (int i = 0; i < n; ++i)
@@ -193,9 +194,13 @@ void driveLfo(Outputs& o)
                 for (float wave : {0.0f, 1.0f, 2.0f, 3.0f})
                 {
                     Lfo700 lfo;
-                    lfo.set(knob, wave, 0.0f, fo);
-                    lfo.setPulseWidth(delay);
-                    lfo.setDelay(delay, fo);
+                    Lfo700::Controls c;
+                    c.frequency = knob;
+                    c.wave = static_cast<int>(wave);
+                    c.keyTrigger = true;
+                    c.delayed = c.pulse = true;
+                    c.delay = c.pulseWidth = delay;
+                    lfo.set(c, fo);
                     for (float cv : cvs)
                         for (int i = 0; i < 3000; ++i)
                         {
@@ -218,7 +223,7 @@ void driveVca(Outputs& o)
                 for (float select : {0.0f, 1.0f})
                 {
                     Vca700 vca;
-                    vca.set(amount, amount, amount, amount, amount, knob, law, select);
+                    vca.set({amount, amount, amount, amount, amount, knob, law == 1.0f, select == 1.0f});
                     for (float a : volts)
                         for (float b : volts)
                         {
@@ -347,7 +352,7 @@ void driveSequencer(Outputs& o)
     Sequencer700 seq;
     SequencerInputs700 in;
     in.fs = 48000.0;
-    seq.updateControls(params);
+    seq.set(panel700::sequencer(params));
     float stepInput[12] = {};
     bool stepPatched[12] = {};
     long now = 0;
@@ -374,7 +379,7 @@ void driveSequencer(Outputs& o)
             stepInput[seq.currentStep] = wild[(n / 11) % 7];
             stepPatched[seq.currentStep] = draw() < 0.5f;
             if (now % 32 == 0)
-                seq.updateControls(params);
+                seq.set(panel700::sequencer(params));
             seq.tick(in);
             const int step = seq.currentStep;
             seq.tickOversampled(stepInput[step], stepPatched[step]);

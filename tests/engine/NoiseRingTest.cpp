@@ -2,6 +2,7 @@
 // and flat spectrum, pink noise falling 3 dB per octave, the ring modulator's sidebands, carrier leak,
 // 10 V ceiling and source switches.
 #include "engine/Noise700.h"
+#include "engine/PanelControls700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/RingMod700.h"
 
@@ -181,7 +182,7 @@ TEST(RingMod, SwitchesPickTheirSources)
         params[pi700::rm_x] = static_cast<float>(c.x);
         params[pi700::rm_y] = static_cast<float>(c.y);
         RingMod700 rm;
-        const float out = rm.process(RingMod700::Controls::fromPanel(params), 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
+        const float out = rm.process(panel700::ringMod(params), 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
         EXPECT_FLOAT_EQ(out, RingMod700::product(c.expectX, c.expectY)) << "x " << c.x << " y " << c.y;
         EXPECT_EQ(rm.out, out);
     }

@@ -1,6 +1,8 @@
 // The output stage as the host hears it: the limiter's ceiling and its untouched range below the
 // knee, the DC blocker's settling, the power switch's fade, and the meters' 0.3 s smoothing.
 #include "engine/OutputStage700.h"
+#include "engine/PanelControls700.h"
+#include "engine/ParamIndex700.h"
 
 #include "EffectsProbe.h"
 
@@ -44,7 +46,7 @@ protected:
         configure();
     }
 
-    void configure(float outputGain = 1.0f) { stage.updateControls(params, outputGain); }
+    void configure(float outputGain = 1.0f) { stage.set(panel700::outputStage(params, outputGain)); }
     void setPower(bool on, float outputGain = 1.0f)
     {
         params[pi700::power] = on ? 0.0f : 1.0f;
@@ -150,7 +152,7 @@ TEST_F(OutputStage, LinearBelowTheKneeBentAbove)
     {
         OutputStage700 s;
         s.prepare(kFs);
-        s.updateControls(params, 1.0f); // monitor 0.7, 0 dB: gain 0.11
+        s.set(panel700::outputStage(params, 1.0f)); // monitor 0.7, 0 dB: gain 0.11
         const double amplitude = c.peak / 0.11;
         std::vector<float> l(static_cast<size_t>(kFs)), r(l.size(), 0.0f);
         for (size_t n = 0; n < l.size(); ++n)
@@ -197,7 +199,7 @@ TEST_F(OutputStage, DcBlockerRemovesAnOffset)
     // The offset alone, by subtracting the tone's run from a second stage without the offset.
     OutputStage700 plain;
     plain.prepare(kFs);
-    plain.updateControls(params, 1.0f);
+    plain.set(panel700::outputStage(params, 1.0f));
     std::vector<float> l(outL.size()), r(outL.size(), 0.0f);
     for (size_t n = 0; n < l.size(); ++n)
         l[n] = sine(0.5, 1000.0, n);

@@ -1,5 +1,7 @@
 // The pan mixer's equal-power law and how the three channels reach the two sides.
 #include "engine/PanMixer700.h"
+#include "engine/PanelControls700.h"
+#include "engine/ParamIndex700.h"
 
 #include "EffectsProbe.h"
 
@@ -33,7 +35,7 @@ TEST(PanMixer, LawAtTheEndsAndCentreForEveryChannel)
             params[kLevel[ch]] = 1.0f;
             params[kPos[ch]] = pc.position;
             PanMixer700 mix;
-            mix.updateControls(params);
+            mix.set(panel700::panMixer(params));
             float l = 0.0f, r = 0.0f;
             mix.process(ch == 0 ? 1.0f : 0.0f, ch == 1 ? 1.0f : 0.0f, ch == 2 ? 1.0f : 0.0f, l, r);
             EXPECT_NEAR(l, pc.left, 1e-4f) << "position " << pc.position << " channel " << ch;
@@ -66,7 +68,7 @@ TEST(PanMixer, DefaultPanelSumsTheChannelsAtTheirLevels)
     float params[pi700::kNumPanel] = {};
     fxprobe::defaultPanel(params);
     PanMixer700 mix;
-    mix.updateControls(params);
+    mix.set(panel700::panMixer(params));
 
     float l = 0.0f, r = 0.0f;
     mix.process(2.0f, 0.0f, 0.0f, l, r);
@@ -80,7 +82,7 @@ TEST(PanMixer, DefaultPanelSumsTheChannelsAtTheirLevels)
     params[pi700::pan_pos1] = 0.0f;
     params[pi700::pan_pos2] = 1.0f;
     params[pi700::pan_lvl3] = 0.0f;
-    mix.updateControls(params);
+    mix.set(panel700::panMixer(params));
     mix.process(1.0f, -3.0f, 100.0f, l, r);
     EXPECT_NEAR(l, 1.4142f * 0.75f, 1e-4f);
     EXPECT_NEAR(r, -3.0f * 1.4142f * 0.75f, 1e-4f);

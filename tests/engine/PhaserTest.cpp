@@ -1,5 +1,7 @@
 // The phaser heard through sine tones: where its notches fall for a given sweep position, how fast
 // the automatic sweep moves, and that resonance and absurd inputs cannot make it run away.
+#include "engine/PanelControls700.h"
+#include "engine/ParamIndex700.h"
 #include "engine/Phaser700.h"
 
 #include "EffectsProbe.h"
@@ -43,7 +45,7 @@ protected:
     Response respond(double freq, float ext, double amplitude = 1.0)
     {
         Phaser700 ph;
-        ph.updateControls(params, kFo);
+        ph.set(panel700::phaser(params), kFo);
         const double cycles = std::max(20.0, std::round(0.3 * freq));
         const auto count = static_cast<size_t>(std::round(cycles * kFo / freq));
         const auto settle = static_cast<size_t>(0.5 * kFo);
@@ -152,7 +154,7 @@ TEST_P(PhaserAuto, SweepRepeatsAtTheSetSpeed)
     const double expected = 1.0 / (0.03 * std::pow(333.3, static_cast<double>(knob))); // seconds
 
     Phaser700 ph;
-    ph.updateControls(params, kFo);
+    ph.set(panel700::phaser(params), kFo);
     const auto block = static_cast<size_t>(expected * kFo / 200.0);
     std::vector<float> out(static_cast<size_t>(3.2 * expected * kFo));
     for (size_t n = 0; n < out.size(); ++n)
@@ -211,7 +213,7 @@ TEST_F(Phaser, BoundedAtFullResonanceWithHugeInputs)
                         params[pi700::ps_int] = intensity;
                         params[pi700::ps_speed] = speed;
                         Phaser700 ph;
-                        ph.updateControls(params, kFo);
+                        ph.set(panel700::phaser(params), kFo);
                         std::uint32_t seed = 991u;
                         bool finite = true;
                         double peak = 0.0;

@@ -55,7 +55,7 @@ TEST(PulseShaper, OnePulseOfTheSetLengthPerRisingEdge)
     for (const Case& k : cases)
     {
         PulseShaper700 ps;
-        ps.set(0.5f, k.knob, kFo); // threshold 5 V
+        ps.set({0.5f, k.knob}, kFo); // threshold 5 V
         // The square stays high for three quarters of a pulse, so the pulse outlasts the gate.
         const double period = 1.5 * k.seconds + 0.01;
         const Pulses p = feedSquare(ps, 10.0f, period, 3);
@@ -74,7 +74,7 @@ TEST(PulseShaper, OnePulseOfTheSetLengthPerRisingEdge)
 TEST(PulseShaper, EveryNewEdgeRestartsThePulse)
 {
     PulseShaper700 ps;
-    ps.set(0.5f, 0.25f, kFo); // 0.1 s pulses, edges every 0.04 s
+    ps.set({0.5f, 0.25f}, kFo); // 0.1 s pulses, edges every 0.04 s
     const Pulses p = feedSquare(ps, 10.0f, 0.04, 5);
     long tail = 0;
     while (ps.process(0.0f) == 15.0f)
@@ -92,7 +92,7 @@ TEST(PulseShaper, ThresholdDecidesWhichSignalsFire)
     for (const Case& k : cases)
     {
         PulseShaper700 ps;
-        ps.set(k.thresholdKnob, 0.1f, kFo);
+        ps.set({k.thresholdKnob, 0.1f}, kFo);
         const Pulses p = feedSquare(ps, k.top, 0.1, 2);
         EXPECT_EQ(!p.starts.empty(), k.fires) << "threshold " << 10.0f * k.thresholdKnob << " V, square " << k.top;
     }
@@ -101,7 +101,7 @@ TEST(PulseShaper, ThresholdDecidesWhichSignalsFire)
 TEST(PulseShaper, AtZeroThresholdARiseFromBelowZeroFires)
 {
     PulseShaper700 ps;
-    ps.set(0.0f, 0.0f, kFo);
+    ps.set({0.0f, 0.0f}, kFo);
     EXPECT_EQ(ps.process(0.0f), 0.0f); // sitting at 0 V is not a crossing
     EXPECT_EQ(ps.process(-1.0f), 0.0f);
     EXPECT_EQ(ps.process(0.0f), 15.0f);
@@ -119,7 +119,7 @@ TEST(PulseShaper, ExtremeInputsGiveOnePulseOfTheSetLengthPerRise)
         for (const Case& k : cases)
         {
             PulseShaper700 ps;
-            ps.set(thr, k.knob, kFo);
+            ps.set({thr, k.knob}, kFo);
             const double length = k.seconds * kFo; // samples
             const long n = static_cast<long>(8.0 * length) + 50000;
             long sinceRise = n, mismatches = 0, rises = 0;

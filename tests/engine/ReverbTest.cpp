@@ -1,5 +1,7 @@
 // The spring reverb measured from its impulse response: when the two tanks' echoes arrive, how long
 // the tail takes to die away, and how it behaves when driven far harder than any patch should.
+#include "engine/PanelControls700.h"
+#include "engine/ParamIndex700.h"
 #include "engine/Reverb700.h"
 
 #include "EffectsProbe.h"
@@ -128,7 +130,7 @@ TEST(Reverb, SendsMixIntoTheTankInput)
     fxprobe::defaultPanel(params);
     Reverb700 r;
     r.prepare(kFo);
-    r.updateControls(params); // default: VCA1 at 0.35, the others closed
+    r.set(panel700::reverb(params)); // default: VCA1 at 0.35, the others closed
     EXPECT_FLOAT_EQ(r.input(1.0f, 0.0f, 0.0f), 0.3f * 0.35f);
     EXPECT_FLOAT_EQ(r.input(0.0f, 1.0f, 1.0f), 0.0f);
 
@@ -137,7 +139,7 @@ TEST(Reverb, SendsMixIntoTheTankInput)
     {
         float p[pi700::kNumPanel] = {};
         p[sends[s]] = 0.5f;
-        r.updateControls(p);
+        r.set(panel700::reverb(p));
         const float sig[3] = {s == 0 ? 2.0f : 0.0f, s == 1 ? 2.0f : 0.0f, s == 2 ? 2.0f : 0.0f};
         EXPECT_FLOAT_EQ(r.input(sig[0], sig[1], sig[2]), 0.3f) << "send " << s;
         EXPECT_FLOAT_EQ(r.input(sig[2], sig[0], sig[1]), 0.0f) << "send " << s;
@@ -161,7 +163,7 @@ TEST_P(ReverbOverdrive, StaysBoundedAndRecovers)
     params[pi700::rev_lvl1] = params[pi700::rev_lvl2] = params[pi700::rev_lvl3] = 1.0f;
     Reverb700 r;
     r.prepare(kFo);
-    r.updateControls(params);
+    r.set(panel700::reverb(params));
 
     std::uint32_t seed = 0x5eed1234u;
     double peak = 0.0, lineMax = 0.0;

@@ -21,7 +21,7 @@ TEST(SampleHold, InternalClockSamplesAtItsRate)
     for (const Case& k : cases)
     {
         SampleHold700 sh;
-        sh.set(1.0f, k.knob, SampleHold700::kNoise, kFo);
+        sh.set({true, k.knob, SampleHold700::kNoise}, kFo);
         std::uint32_t noise = 777u;
         std::vector<long> steps, clockEdges;
         long high = 0;
@@ -57,7 +57,7 @@ TEST(SampleHold, InternalClockSamplesAtItsRate)
 TEST(SampleHold, OutputGlidesToEachNewValueInAboutAMillisecond)
 {
     SampleHold700 sh;
-    sh.set(0.0f, 0.0f, SampleHold700::kExt, kFo);
+    sh.set({false, 0.0f, SampleHold700::kExt}, kFo);
     sh.process(0.0f, 0.0f, 10.0f, 0.0f);
     std::vector<float> out;
     out.push_back(sh.process(0.0f, 0.0f, 10.0f, 15.0f)); // the clock rises: 10 V is taken
@@ -77,7 +77,7 @@ TEST(SampleHold, OutputGlidesToEachNewValueInAboutAMillisecond)
 TEST(SampleHold, ExternalClockSamplesOnRisingEdgesOnly)
 {
     SampleHold700 sh;
-    sh.set(0.0f, 0.5f, SampleHold700::kExt, kFo);
+    sh.set({false, 0.5f, SampleHold700::kExt}, kFo);
     // Clock input per sample, and whether it takes a sample there.
     const float clock[] = {0.0f, 6.0f, 6.0f, 4.9f, 5.0f, 10.0f, 0.0f, 4.99f, 0.0f, -20.0f, 15.0f, 15.0f};
     const bool takes[] = {false, true, false, false, true, false, false, false, false, false, true, false};
@@ -93,14 +93,14 @@ TEST(SampleHold, ExternalClockSamplesOnRisingEdgesOnly)
 
 TEST(SampleHold, SourceSwitchPicksLfoNoiseOrInputAndLimitsToTenVolts)
 {
-    struct Case { float mode, lfo1, noise, ext, held; };
-    const Case cases[] = {{0.0f, 3.0f, -2.0f, 7.0f, 3.0f},   {1.0f, 3.0f, -2.0f, 7.0f, -2.0f},
-                          {2.0f, 3.0f, -2.0f, 7.0f, 7.0f},   {2.0f, 0.0f, 0.0f, 1000.0f, 10.0f},
-                          {2.0f, 0.0f, 0.0f, -1000.0f, -10.0f}, {0.0f, -12.0f, 0.0f, 0.0f, -10.0f}};
+    struct Case { int mode; float lfo1, noise, ext, held; };
+    const Case cases[] = {{0, 3.0f, -2.0f, 7.0f, 3.0f},   {1, 3.0f, -2.0f, 7.0f, -2.0f},
+                          {2, 3.0f, -2.0f, 7.0f, 7.0f},   {2, 0.0f, 0.0f, 1000.0f, 10.0f},
+                          {2, 0.0f, 0.0f, -1000.0f, -10.0f}, {0, -12.0f, 0.0f, 0.0f, -10.0f}};
     for (const Case& k : cases)
     {
         SampleHold700 sh;
-        sh.set(0.0f, 0.5f, k.mode, kFo);
+        sh.set({false, 0.5f, k.mode}, kFo);
         sh.process(k.lfo1, k.noise, k.ext, 10.0f);
         for (int i = 0; i < 2000; ++i)
             sh.process(0.0f, 0.0f, 0.0f, 10.0f);

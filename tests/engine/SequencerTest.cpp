@@ -2,6 +2,8 @@
 // channels to the end of a sequence, held steps, step inputs, ranges, the control inputs, the start
 // and end pulses and the panel buttons. Time is measured from the step changes at 48 kHz, with the
 // knobs re-read every 32 samples as the engine does.
+#include "engine/PanelControls700.h"
+#include "engine/ParamIndex700.h"
 #include "engine/Sequencer700.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ protected:
         changes.clear();
         now = 0;
         lastStep = lastChannel = 0;
-        seq.updateControls(params);
+        seq.set(panel700::sequencer(params));
     }
 
     void setAllSteps(int offset, float value)
@@ -58,7 +60,7 @@ protected:
     void sample()
     {
         if (now % 32 == 0)
-            seq.updateControls(params);
+            seq.set(panel700::sequencer(params));
         seq.tick(in);
         const int step = seq.currentStep;
         seq.tickOversampled(stepInput[step], stepPatched[step]);
@@ -302,7 +304,7 @@ TEST_F(Sequencer, SequencesEndOrLoopByModeAndRepeat)
             params[pi700::step1_b + 5 * k] = 0.5f + 0.01f * k;
             params[pi700::step1_c + 5 * k] = 0.3f + 0.01f * k;
         }
-        seq.updateControls(params);
+        seq.set(panel700::sequencer(params));
         seq.selectChannel(c.manualChannel, c.mode == 3);
         seq.start();
         changes.push_back({0, seq.currentStep, seq.currentChannel()});
@@ -485,7 +487,7 @@ TEST_F(Sequencer, SeriesOutputFollowsTheChannelButtons)
     {
         seq.end();
         params[pi700::ser_mode] = static_cast<float>(c.mode);
-        seq.updateControls(params);
+        seq.set(panel700::sequencer(params));
         seq.selectChannel(c.button, c.mode == 3);
         now = 1;
         sample();
@@ -569,7 +571,7 @@ TEST_F(Sequencer, ControlInputsActOnRisingCrossingsOfSevenVolts)
         reset();
         params[pi700::clk_range] = 1.0f; // slow: nothing moves by itself during the test
         params[pi700::clk_rate] = 0.0f;
-        seq.updateControls(params);
+        seq.set(panel700::sequencer(params));
         float* target[4] = {&in.start, &in.cont, &in.stop, &in.end};
         seq.selectStep(5);
         seq.selectChannel(1, false);
@@ -606,7 +608,7 @@ TEST_F(Sequencer, ButtonsStartContinueStopEndAndSelect)
 {
     params[pi700::clk_rate] = 1.0f;
     setDivide(2);
-    seq.updateControls(params);
+    seq.set(panel700::sequencer(params));
     seq.selectStep(4);
     seq.start();
     EXPECT_TRUE(seq.running);

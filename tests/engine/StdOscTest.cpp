@@ -1,5 +1,6 @@
 // The standard oscillator at the output sums: off below 2 % of its knob, a 5 V square at the five
 // square positions and a 5 V sine at 1 kHz, on the left, both or the right side.
+#include "engine/PanelControls700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/StdOsc700.h"
 
@@ -24,7 +25,7 @@ Rendered renderStd(StdOsc700& osc, float level, int freq, int dest, float fo, in
     params[pi700::std_level] = level;
     params[pi700::std_freq] = static_cast<float>(freq);
     params[pi700::std_dest] = static_cast<float>(dest);
-    osc.updateControls(params, fo);
+    osc.set(panel700::stdOsc(params), fo);
     Rendered r{std::vector<float>(n), std::vector<float>(n)};
     for (int i = 0; i < n; ++i)
     {

@@ -26,10 +26,10 @@ float measuredGain(const Vca700& vca, float control)
     return static_cast<float>(std::sqrt(out2 / in2));
 }
 
-Vca700 makeVca(float gainKnob, bool exp, float envAmount = 0.0f, float cvAmount = 0.0f, float adsrSwitch = 0.0f)
+Vca700 makeVca(float gainKnob, bool exp, float envAmount = 0.0f, float cvAmount = 0.0f, bool adsr2 = false)
 {
     Vca700 vca;
-    vca.set(1.0f, 0.0f, 0.0f, envAmount, cvAmount, gainKnob, exp ? 1.0f : 0.0f, adsrSwitch);
+    vca.set({1.0f, 0.0f, 0.0f, envAmount, cvAmount, gainKnob, exp, adsr2});
     return vca;
 }
 
@@ -77,7 +77,7 @@ TEST(Vca, PanelControlsMakeTheControlVoltage)
     };
     for (const Case& k : cases)
     {
-        const Vca700 vca = makeVca(k.knob, k.exp, k.envAmount, k.cvAmount, k.adsrSwitch);
+        const Vca700 vca = makeVca(k.knob, k.exp, k.envAmount, k.cvAmount, k.adsrSwitch == 1.0f);
         const float g = measuredGain(vca, vca.control(k.adsr1, k.adsr2, k.cv));
         EXPECT_NEAR(g, k.gain, 1e-3f) << "knob " << k.knob << " env " << k.envAmount;
     }
@@ -86,7 +86,7 @@ TEST(Vca, PanelControlsMakeTheControlVoltage)
 TEST(Vca, InputMixOfTheFiltersAndTheExternalJack)
 {
     Vca700 vca;
-    vca.set(0.8f, 0.5f, 0.25f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    vca.set({0.8f, 0.5f, 0.25f, 0.0f, 0.0f, 1.0f, false, false});
     EXPECT_FLOAT_EQ(vca.signal(1.0f, 0.0f, 0.0f), 0.8f);
     EXPECT_FLOAT_EQ(vca.signal(0.0f, 1.0f, 0.0f), 0.5f);
     EXPECT_FLOAT_EQ(vca.signal(0.0f, 0.0f, 1.0f), 0.25f);

@@ -3,6 +3,7 @@
 // ceiling, hard sync (strong and weak), start phases and the slow pitch drift.
 #include "engine/Drift700.h"
 #include "engine/Lanes700.h"
+#include "engine/PanelControls700.h"
 #include "engine/ParamIndex700.h"
 #include "engine/Vco700.h"
 
@@ -156,7 +157,7 @@ TEST_P(VcoPitch, RenderedSawtoothPlaysTheExpectedFrequency)
     panel[id.pitch] = pc.pitch;
     panel[id.fine] = pc.fine;
     panel[id.keycv] = static_cast<float>(pc.keycv);
-    const Vco700::Controls c = Vco700::fromPanel(panel.data(), pc.osc);
+    const Vco700::Controls c = panel700::vco(panel.data(), pc.osc);
 
     const double expected = kC4 * std::pow(2.0, pc.semitones / 12.0);
     const double seconds = std::max(4.0, 40.0 / expected); // at least 40 cycles
@@ -187,7 +188,7 @@ TEST(VcoPitch, ModulationAmountsAddOctavesPerVoltThroughTheAttenuators)
     panel[pi700::vco2_att2] = 0.0f;
     panel[pi700::vco2_mod3] = 0.25f;
     panel[pi700::vco2_att3] = 1.0f;
-    const Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    const Vco700::Controls c = panel700::vco(panel.data(), 1);
     const float fo = 48000.0f;
 
     // +2 V of LFO1 (+1 octave), +10 V of ADSR1 (+1 octave), -4 V at ext (-1 octave): one octave up.
@@ -215,7 +216,7 @@ TEST(VcoWaveforms, JacksSpanTheirVoltageRanges)
         {"sine", &Waves::sine, -5.0f, 5.0f, 0.0f},
     };
     const float fo = 48000.0f;
-    const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+    const Vco700::Controls c = panel700::vco(panelDefaults().data(), 0);
     for (const WaveCase& wc : cases)
     {
         OneVco osc;
@@ -239,7 +240,7 @@ TEST(VcoWaveforms, SelectedFeedIsCentredForEveryWaveform)
     {
         Panel panel = panelDefaults();
         panel[pi700::vco3_wave] = static_cast<float>(wave);
-        const Vco700::Controls c = Vco700::fromPanel(panel.data(), 2);
+        const Vco700::Controls c = panel700::vco(panel.data(), 2);
         OneVco osc;
         const auto x = render(osc, c, voltsFor(220.0), fo, 48000, &Waves::selected);
         const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
@@ -259,7 +260,7 @@ TEST(VcoWaveforms, SineIsCloseToAPureTone)
     const float fo = 48000.0f;
     const double f0 = 187.5; // exactly 32 cycles in 8192 samples
     OneVco osc;
-    const auto x = render(osc, Vco700::fromPanel(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
+    const auto x = render(osc, panel700::vco(panelDefaults().data(), 0), voltsFor(f0), fo, 8192 + 4096,
                           &Waves::sine);
     const auto p = measure::powerSpectrum(x, 4096, 8192);
     const std::size_t k1 = static_cast<std::size_t>(std::lround(f0 * 8192 / fo));
@@ -297,7 +298,7 @@ TEST(VcoWaveforms, PulseWidthAndPwmSetTheDuty)
         Panel panel = panelDefaults();
         panel[kIds[dc.osc].pw] = dc.pwKnob;
         panel[pi700::vco1_pwm] = dc.pwmKnob;
-        const Vco700::Controls c = Vco700::fromPanel(panel.data(), dc.osc);
+        const Vco700::Controls c = panel700::vco(panel.data(), dc.osc);
         OneVco osc;
         const auto x = render(osc, c, voltsFor(200.0), fo, 96000, &Waves::pulse, dc.pwmVolts);
         double high = 0.0;
@@ -357,7 +358,7 @@ TEST(VcoAliasing, CorrectedWaveformsAliasFarLessThanNaiveOnes)
         // About 5 kHz, not a divisor of the rate, so the aliases fall between the harmonics.
         OneVco osc;
         osc.bank.setPhase(0, 0.0);
-        const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+        const Vco700::Controls c = panel700::vco(panelDefaults().data(), 0);
         const auto corrected = render(osc, c, voltsFor(4987.3), fo, skip + n, ac.jack);
         const double f0 = static_cast<double>(osc.dt()) * fo;
 
@@ -382,7 +383,7 @@ TEST(VcoLimits, CeilingGivesDtOf045AndBoundedOutputs)
     for (float fo : {48000.0f, 96000.0f})
     {
         OneVco osc;
-        const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+        const Vco700::Controls c = panel700::vco(panelDefaults().data(), 0);
         double sawMean = 0.0, pulseMean = 0.0;
         float peak = 0.0f;
         const int n = 20000;
@@ -417,7 +418,7 @@ protected:
     {
         Panel panel = panelDefaults();
         panel[pi700::vco2_syncmode] = strong ? 0.0f : 1.0f;
-        return Vco700::fromPanel(panel.data(), 1);
+        return panel700::vco(panel.data(), 1);
     }
     const float fo = 48000.0f;
 };
@@ -427,7 +428,7 @@ TEST_F(VcoSync, StrongSyncFromVco1PulseRestartsVco2WithTheOvershoot)
     OneVco vco1, vco2;
     vco1.bank.prepare(0);
     vco2.bank.prepare(1);
-    const Vco700::Controls c1 = Vco700::fromPanel(panelDefaults().data(), 0);
+    const Vco700::Controls c1 = panel700::vco(panelDefaults().data(), 0);
     const Vco700::Controls c2 = controls(true);
     const float p1 = voltsFor(220.0), p2 = voltsFor(220.0 * 1.37);
     int syncs = 0, vco1Cycles = 0;
@@ -462,7 +463,7 @@ TEST_F(VcoSync, StrongSyncWhileThePulseIsHighLeavesItHigh)
 {
     Panel panel = panelDefaults();
     panel[pi700::vco2_pw] = 1.0f; // high for 0.9 of the cycle
-    const Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    const Vco700::Controls c = panel700::vco(panel.data(), 1);
     OneVco slave;
     slave.bank.setPhase(0, 0.0);
     int syncs = 0;
@@ -585,7 +586,7 @@ TEST(VcoPhase, IncrementsAddUpExactlyDownToTheSlowestPitch)
     // After n samples the phase has moved n x d: no increment is rounded, so the pitch holds to far
     // better than 0.1 cent even at the floor of 1e-7 of a cycle per sample.
     const float increments[] = {1e-7f, 2.3e-6f, 1.7e-4f, 0.013f, 0.3183f, 0.45f};
-    const Vco700::Controls c = Vco700::fromPanel(panelDefaults().data(), 0);
+    const Vco700::Controls c = panel700::vco(panelDefaults().data(), 0);
     const int n = 100000;
     for (float d : increments)
     {
@@ -650,7 +651,7 @@ TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
     panel[pi700::vco2_wave] = static_cast<float>(lc.wave);
     panel[pi700::vco2_syncmode] = lc.sync == 2 ? 1.0f : 0.0f;
     panel[pi700::vco2_pw] = 0.3f;
-    Vco700::Controls c = Vco700::fromPanel(panel.data(), 1);
+    Vco700::Controls c = panel700::vco(panel.data(), 1);
     c.pwmAmount = 0.1f; // let the PWM input reach this slot too
     Vco700 lanes, reference;
     lanes.prepare(1);
@@ -738,7 +739,7 @@ TEST(Drift, FullDriftWandersWithinSevenCentsAndVoicesDiffer)
     Drift700 a, b;
     a.seed(0);
     b.seed(1);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(96000.0f);
     const int n = c.period * 60;
     float maxA[3] = {}, maxStep = 0.0f, maxApart = 0.0f;
@@ -778,7 +779,7 @@ std::vector<float> wander(float fo, double seconds)
 {
     Drift700 d;
     d.seed(3);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(fo);
     const int perMs = static_cast<int>(fo / 1000.0f);
     std::vector<float> ms;
@@ -816,7 +817,7 @@ TEST(Drift, NoDriftKeepsThePitch)
 {
     Drift700 d;
     d.seed(3);
-    Drift700::Controls c;
+    Drift700::Coefs c;
     c.set(48000.0f);
     for (int i = 0; i < c.period * 10; ++i)
         d.process(c, 0.0f);
