@@ -303,9 +303,9 @@ void Engine700::render(float* left, float* right, int n)
     if (!controlsCurrent())
         updateControls();
     // Unheard envelopes rest at 0 V; an unheard oscillator's pitch ramps start afresh when it runs.
-    for (int n = 0; n < 2; ++n)
-        if (!reach.adsr[n])
-            envelopes.rest(n);
+    for (int e = 0; e < 2; ++e)
+        if (!reach.adsr[e])
+            envelopes.rest(e);
     runningVcoCount = 0;
     for (int k = 0; k < 3; ++k)
         if (reach.vcoWaves[k] == 0)
@@ -342,36 +342,26 @@ void Engine700::render(float* left, float* right, int n)
     for (int i = 0; i < n; ++i)
     {
         keyboardAndSequencerTick(i == 0);
-        if (voicesRest)
-        {
-            for (int j = 0; j < factor; ++j)
-            {
-                sharedSourcesTick();
-                vca1Sum = vca2Sum = 0.0f;
-                if (multFed[0] || multFed[1])
-                    if (multFed[0] || multFed[1])
-                runMults();
-                outputMixTick(i * factor + j, j == factor - 1);
-            }
-            continue;
-        }
         // Gates change only here, so a voice sleeps or wakes for a whole host sample.
-        awakeVoices = 0;
-        for (int v = 0; v < active; ++v)
+        if (!voicesRest)
         {
-            keyGate[v] = keyboard.slots[v].gate ? 1.0f : 0.0f;
-            keyEdge[v] = keyboard.slots[v].triggerEdge ? 1.0f : 0.0f;
-            const bool sleeping = asleep(v);
-            awake[v] = sleeping ? 0.0f : 1.0f;
-            awakeVoices |= sleeping ? 0u : 1u << v;
-            if (sleeping)
-                restRamps(v);
+            awakeVoices = 0;
+            for (int v = 0; v < active; ++v)
+            {
+                keyGate[v] = keyboard.slots[v].gate ? 1.0f : 0.0f;
+                keyEdge[v] = keyboard.slots[v].triggerEdge ? 1.0f : 0.0f;
+                const bool sleeping = asleep(v);
+                awake[v] = sleeping ? 0.0f : 1.0f;
+                awakeVoices |= sleeping ? 0u : 1u << v;
+                if (sleeping)
+                    restRamps(v);
+            }
         }
         for (int j = 0; j < factor; ++j)
         {
             sharedSourcesTick();
-            if (awake[0] == 0.0f)
-                restLamps(1);
+            if (!voicesRest && awake[0] == 0.0f)
+                restLamps(1); // (resting voices had their lamps faded for the whole call above)
             float sum1 = 0.0f, sum2 = 0.0f;
             if (awakeVoices != 0)
             {
