@@ -29,7 +29,7 @@ void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
     factor = std::max(oversampling, 1);
     fo = static_cast<float>(baseRate * factor);
     invFactor = 1.0f / static_cast<float>(factor);
-    lampFade = num700::lampFade(fo);
+    lampFade = num700::lampFade(static_cast<float>(baseRate)); // lamps look once per host sample
     controlPeriod = ControlRamp700::periodFor(factor);
     invControlPeriod = 1.0f / static_cast<float>(controlPeriod);
     driftCoefs.set(fo * invControlPeriod); // the drift steps once per control tick
@@ -313,7 +313,7 @@ void Engine700::render(float* left, float* right, int n)
                 increments[k].rest(v);
         else
             runningVcos[runningVcoCount++] = k;
-    restUnheardModules(n * factor);
+    restUnheardModules(n);
     const int active = activeVoices();
     for (int v = active; v < kMaxVoices; ++v)
     {
@@ -336,7 +336,7 @@ void Engine700::render(float* left, float* right, int n)
             awake[v] = 0.0f;
             restRamps(v);
         }
-        restLamps(n * factor);
+        restLamps(n);
     }
 
     for (int i = 0; i < n; ++i)
@@ -360,7 +360,7 @@ void Engine700::render(float* left, float* right, int n)
         for (int j = 0; j < factor; ++j)
         {
             sharedSourcesTick();
-            if (!voicesRest && awake[0] == 0.0f)
+            if (j == 0 && !voicesRest && awake[0] == 0.0f)
                 restLamps(1); // (resting voices had their lamps faded for the whole call above)
             float sum1 = 0.0f, sum2 = 0.0f;
             if (awakeVoices != 0)

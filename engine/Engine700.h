@@ -218,7 +218,7 @@ private:
     int factor = 1;
     float fo = 96000.0f;
     float invFactor = 0.5f;
-    float lampFade = num700::kLampFade96k; // per oversampled sample
+    float lampFade = num700::kLampFade96k; // per host sample
     float reverbIn = 0.0f; // the reverb's send summed over this host sample's sub-samples
     std::vector<float> overL, overR;
 

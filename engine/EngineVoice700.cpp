@@ -25,7 +25,7 @@ void Engine700::restRamps(int v)
         i.rest(v);
 }
 
-// A lamp left alone for this many oversampled samples fades as peak-hold with nothing above it
+// A lamp left alone for this many host samples fades as peak-hold with nothing above it
 // would, one sample at a time (the same numbers), and a dark lamp costs nothing.
 void Engine700::fadeLamp(float& lamp, int samples) const
 {
@@ -33,8 +33,8 @@ void Engine700::fadeLamp(float& lamp, int samples) const
         lamp = num700::peakHold(lamp, 0.0f, lampFade);
 }
 
-// Voice 0 asleep for this many oversampled samples: the lamps of its running modules fade as they
-// would with the voice silent (those of modules left out fade once per call, fadeUnheardLamps).
+// Voice 0 asleep for this many host samples: the lamps of its running modules fade as they
+// would with the voice silent (those of modules left out fade once per call, restUnheardModules).
 void Engine700::restLamps(int samples)
 {
     if (reach.ring)

@@ -71,7 +71,8 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
                                                          readLanes<T>(rm_x, v0), readLanes<T>(rm_y, v0))
                               : T(0.0f);
-    const bool lamps = v0 == 0 && awake[0] != 0.0f; // the panel lamps follow voice 0
+    // The panel lamps follow voice 0, looking once per host sample: an eye cannot tell more.
+    const bool lamps = firstSubSample && v0 == 0 && awake[0] != 0.0f;
     if (reach.ring) // otherwise at rest for the whole call (restUnheardModules)
     {
         lanes700::put(jv[rm_out] + v0, ring, live);

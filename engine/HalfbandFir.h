@@ -170,8 +170,21 @@ private:
     // loaded once for all channels, two sums per channel taken in turn so that neither waits for
     // the other. Filters whose whole history and next inputs are silent give exactly zero: they
     // only move on.
+    // The two designs the decimators use get their tap count at compile time, so the dot product
+    // unrolls whole; any other design runs the same loop with the count read at run time.
     template <bool Accumulate, std::size_t Channels>
     static void run(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
+    {
+        switch (f[0]->denseTaps.size())
+        {
+        case 12: runBlocks<Accumulate, Channels, 12>(f, input, output, outputs); break;
+        case 4: runBlocks<Accumulate, Channels, 4>(f, input, output, outputs); break;
+        default: runBlocks<Accumulate, Channels, 0>(f, input, output, outputs); break;
+        }
+    }
+
+    template <bool Accumulate, std::size_t Channels, int FixedBlocks>
+    static void runBlocks(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
     {
         const HalfbandFir& first = *f[0];
         if (first.tapCount == 0 || outputs <= 0)
@@ -205,7 +218,7 @@ private:
         }
 
         const Block* dense = first.denseTaps.data();
-        const int blocks = static_cast<int>(first.denseTaps.size());
+        const int blocks = FixedBlocks > 0 ? FixedBlocks : static_cast<int>(first.denseTaps.size());
         const std::size_t oddAt = historySize(span) / 2;
         float* even[Channels];
         float* odd[Channels];
