@@ -52,11 +52,25 @@ public:
         processPair(a, &b, inputA, inputB, outputA, outputB, n);
     }
 
+    // The same, bit for bit, with the filters' dot products eight taps at a time: only on a
+    // processor with AVX2 (compiled alone for it, DecimatorWide.cpp).
+    static void processPairWide(Decimator& a, Decimator& b, const float* inputA, const float* inputB,
+                                float* outputA, float* outputB, int n);
+
+    // The instruction set the filters' dot products use.
+    template <class Arch>
+    static void processPairOn(Decimator& a, Decimator& b, const float* inputA, const float* inputB,
+                              float* outputA, float* outputB, int n)
+    {
+        processPair<Arch>(a, &b, inputA, inputB, outputA, outputB, n);
+    }
+
     HalfbandFir stages[kMaxStages];
     int stageCount = 0;
     std::vector<float> scratch; // output of each stage but the last; stage s at kScratchStride x s
 
 private:
+    template <class Arch = xsimd::sse2>
     static void processPair(Decimator& a, Decimator* b, const float* inputA, const float* inputB, float* outputA,
                             float* outputB, int n)
     {
@@ -84,12 +98,13 @@ private:
             const int count = n - done < perCall ? n - done : perCall;
             const size_t in = static_cast<size_t>(done) * factor;
             if (b != nullptr)
-                processPiece(a, b, inputA + in, inputB + in, outputA + done, outputB + done, count);
+                processPiece<Arch>(a, b, inputA + in, inputB + in, outputA + done, outputB + done, count);
             else
-                processPiece(a, b, inputA + in, nullptr, outputA + done, nullptr, count);
+                processPiece<Arch>(a, b, inputA + in, nullptr, outputA + done, nullptr, count);
         }
     }
 
+    template <class Arch>
     static void processPiece(Decimator& a, Decimator* b, const float* sourceA, const float* sourceB, float* outputA,
                              float* outputB, int n)
     {
@@ -103,17 +118,17 @@ private:
             if (b == nullptr)
             {
                 if (last)
-                    a.stages[s].decimate<true>(sourceA, destA, length / 2);
+                    a.stages[s].decimate<true, Arch>(sourceA, destA, length / 2);
                 else
-                    a.stages[s].decimate<false>(sourceA, destA, length / 2);
+                    a.stages[s].decimate<false, Arch>(sourceA, destA, length / 2);
             }
             else if (last)
             {
-                HalfbandFir::decimatePair<true>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
+                HalfbandFir::decimatePair<true, Arch>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
             }
             else
             {
-                HalfbandFir::decimatePair<false>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
+                HalfbandFir::decimatePair<false, Arch>(a.stages[s], b->stages[s], sourceA, sourceB, destA, destB, length / 2);
             }
             sourceA = destA;
             sourceB = destB;

@@ -383,7 +383,12 @@ void Engine700::render(float* left, float* right, int n)
 
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
-    Decimator::processPair(decimators[0], decimators[1], overL.data(), overR.data(), left, right, n);
+#if defined(KALVEX_WIDE_LANES)
+    if (laneWidth >= 8 && wideLanesAvailable())
+        Decimator::processPairWide(decimators[0], decimators[1], overL.data(), overR.data(), left, right, n);
+    else
+#endif
+        Decimator::processPair(decimators[0], decimators[1], overL.data(), overR.data(), left, right, n);
     output.process(left, right, n);
     advanceUnheardSources(n * factor);
     publishDisplay();

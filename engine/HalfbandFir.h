@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 class HalfbandFir
@@ -116,30 +117,32 @@ public:
     // Reads 2 x outputs input samples and produces outputs samples at half the rate, written into
     // output, or added to what output holds when Accumulate is set. Each output is taken right
     // after an even input, before the odd one that follows it.
-    template <bool Accumulate>
+    // Arch: the instruction set of the dot product (AVX2 only from a file compiled for it); the
+    // result is the same to the bit on either.
+    template <bool Accumulate, class Arch = xsimd::sse2>
     void decimate(const float* input, float* output, int outputs)
     {
         HalfbandFir* self[1] = {this};
-        run<Accumulate, 1>(self, &input, &output, outputs);
+        run<Accumulate, 1, Arch>(self, &input, &output, outputs);
     }
 
     // The same for two filters of one design that have heard equally many samples (the two
     // channels of a decimator pair): they share the loads of the taps. Filters that differ run
     // one after the other.
-    template <bool Accumulate>
+    template <bool Accumulate, class Arch = xsimd::sse2>
     static void decimatePair(HalfbandFir& a, HalfbandFir& b, const float* inputA, const float* inputB,
                              float* outputA, float* outputB, int outputs)
     {
         if (a.tapCount != b.tapCount || a.position != b.position || a.taps != b.taps)
         {
-            a.decimate<Accumulate>(inputA, outputA, outputs);
-            b.decimate<Accumulate>(inputB, outputB, outputs);
+            a.decimate<Accumulate, Arch>(inputA, outputA, outputs);
+            b.decimate<Accumulate, Arch>(inputB, outputB, outputs);
             return;
         }
         HalfbandFir* both[2] = {&a, &b};
         const float* inputs[2] = {inputA, inputB};
         float* outs[2] = {outputA, outputB};
-        run<Accumulate, 2>(both, inputs, outs, outputs);
+        run<Accumulate, 2, Arch>(both, inputs, outs, outputs);
     }
 
     std::vector<float> taps;       // impulse response, tapCount coefficients
@@ -171,19 +174,20 @@ private:
     // the other. Filters whose whole history and next inputs are silent give exactly zero: they
     // only move on.
     // The two designs the decimators use get their tap count at compile time, so the dot product
-    // unrolls whole; any other design runs the same loop with the count read at run time.
-    template <bool Accumulate, std::size_t Channels>
+    // unrolls whole and may take eight taps at a time; any other design runs the same loop, four
+    // taps at a time, with the count read at run time.
+    template <bool Accumulate, std::size_t Channels, class Arch>
     static void run(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
     {
         switch (f[0]->denseTaps.size())
         {
-        case 12: runBlocks<Accumulate, Channels, 12>(f, input, output, outputs); break;
-        case 4: runBlocks<Accumulate, Channels, 4>(f, input, output, outputs); break;
-        default: runBlocks<Accumulate, Channels, 0>(f, input, output, outputs); break;
+        case 12: runBlocks<Accumulate, Channels, 12, Arch>(f, input, output, outputs); break;
+        case 4: runBlocks<Accumulate, Channels, 4, Arch>(f, input, output, outputs); break;
+        default: runBlocks<Accumulate, Channels, 0, xsimd::sse2>(f, input, output, outputs); break;
         }
     }
 
-    template <bool Accumulate, std::size_t Channels, int FixedBlocks>
+    template <bool Accumulate, std::size_t Channels, int FixedBlocks, class Arch>
     static void runBlocks(HalfbandFir* const* f, const float* const* input, float* const* output, int outputs)
     {
         const HalfbandFir& first = *f[0];
@@ -251,6 +255,29 @@ private:
             for (std::size_t c = 0; c < Channels; ++c)
                 window[c] = denseEven ? even[c] + slot : odd[c] + oddSlot;
             int b = 0;
+#if defined(__AVX2__)
+            if constexpr (std::is_same_v<Arch, xsimd::avx2> && FixedBlocks % 2 == 0)
+            {
+                // Two registers' worth of taps in one: the low half sums exactly what sum0 sums
+                // (the even registers), the high half what sum1 sums, in the same order.
+                using Wide = xsimd::batch<float, xsimd::avx2>;
+                const float* taps = reinterpret_cast<const float*>(dense);
+                Wide sum[Channels];
+                for (std::size_t c = 0; c < Channels; ++c)
+                    sum[c] = Wide(0.0f);
+                for (; b < blocks; b += 2)
+                {
+                    const Wide t = Wide::load_unaligned(taps + b * kWidth);
+                    for (std::size_t c = 0; c < Channels; ++c)
+                        sum[c] += t * Wide::load_unaligned(window[c] + b * kWidth);
+                }
+                for (std::size_t c = 0; c < Channels; ++c)
+                {
+                    sum0[c] = Block(_mm256_castps256_ps128(sum[c]));
+                    sum1[c] = Block(_mm256_extractf128_ps(sum[c], 1));
+                }
+            }
+#endif
             for (; b + 1 < blocks; b += 2)
             {
                 const Block t0 = dense[b], t1 = dense[b + 1];

@@ -228,41 +228,62 @@ TEST(HalfbandFir, MatchesThePlainConvolution)
     }
 }
 
+// The pair on the baseline instruction set, and where the processor has it on AVX2, whose dot
+// products must round exactly as the baseline does.
+struct PairPath
+{
+    const char* name;
+    void (*run)(Decimator&, Decimator&, const float*, const float*, float*, float*, int);
+};
+
+static std::vector<PairPath> pairPaths()
+{
+    std::vector<PairPath> paths{{"baseline", &Decimator::processPair}};
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        paths.push_back({"avx2", &Decimator::processPairWide});
+#endif
+    return paths;
+}
+
 TEST(Decimator, APairMatchesEachChannelAlone)
 {
-    for (int factor : {1, 2, 4, 8})
+    for (const PairPath& path : pairPaths())
     {
-        const int n = 300;
-        const auto inL = noise(static_cast<std::uint32_t>(200 + factor), n * factor, 5.0f);
-        const auto inR = noise(static_cast<std::uint32_t>(300 + factor), n * factor, 5.0f);
-        const auto aloneL = decimate(factor, inL), aloneR = decimate(factor, inR);
-        Decimator l, r;
-        l.prepare(factor);
-        r.prepare(factor);
-        std::vector<float> outL(static_cast<size_t>(n), 0.0f), outR(static_cast<size_t>(n), 0.0f);
-        for (int done = 0; done < n; done += 30)
+        for (int factor : {1, 2, 4, 8})
         {
-            const size_t in = static_cast<size_t>(done * factor);
-            Decimator::processPair(l, r, inL.data() + in, inR.data() + in, outL.data() + done, outR.data() + done, 30);
+            const int n = 300;
+            const auto inL = noise(static_cast<std::uint32_t>(200 + factor), n * factor, 5.0f);
+            const auto inR = noise(static_cast<std::uint32_t>(300 + factor), n * factor, 5.0f);
+            const auto aloneL = decimate(factor, inL), aloneR = decimate(factor, inR);
+            Decimator l, r;
+            l.prepare(factor);
+            r.prepare(factor);
+            std::vector<float> outL(static_cast<size_t>(n), 0.0f), outR(static_cast<size_t>(n), 0.0f);
+            for (int done = 0; done < n; done += 30)
+            {
+                const size_t in = static_cast<size_t>(done * factor);
+                path.run(l, r, inL.data() + in, inR.data() + in, outL.data() + done, outR.data() + done, 30);
+            }
+            for (size_t j = 0; j < static_cast<size_t>(n); ++j)
+            {
+                ASSERT_EQ(outL[j], aloneL[j]) << path.name << " " << factor << "x left " << j;
+                ASSERT_EQ(outR[j], aloneR[j]) << path.name << " " << factor << "x right " << j;
+            }
         }
-        for (size_t j = 0; j < static_cast<size_t>(n); ++j)
+        // Decimators of different factors still each do their own work.
+        Decimator two, four;
+        two.prepare(2);
+        four.prepare(4);
+        const auto in2 = noise(7, 64 * 2, 5.0f), in4 = noise(8, 64 * 4, 5.0f);
+        std::vector<float> out2(64, 0.0f), out4(64, 0.0f);
+        path.run(two, four, in2.data(), in4.data(), out2.data(), out4.data(), 64);
+        const auto alone2 = decimate(2, in2), alone4 = decimate(4, in4);
+        for (size_t j = 0; j < 64; ++j)
         {
-            ASSERT_EQ(outL[j], aloneL[j]) << factor << "x left " << j;
-            ASSERT_EQ(outR[j], aloneR[j]) << factor << "x right " << j;
+            ASSERT_EQ(out2[j], alone2[j]) << path.name << " " << j;
+            ASSERT_EQ(out4[j], alone4[j]) << path.name << " " << j;
         }
-    }
-    // Decimators of different factors still each do their own work.
-    Decimator two, four;
-    two.prepare(2);
-    four.prepare(4);
-    const auto in2 = noise(7, 64 * 2, 5.0f), in4 = noise(8, 64 * 4, 5.0f);
-    std::vector<float> out2(64, 0.0f), out4(64, 0.0f);
-    Decimator::processPair(two, four, in2.data(), in4.data(), out2.data(), out4.data(), 64);
-    const auto alone2 = decimate(2, in2), alone4 = decimate(4, in4);
-    for (size_t j = 0; j < 64; ++j)
-    {
-        ASSERT_EQ(out2[j], alone2[j]) << j;
-        ASSERT_EQ(out4[j], alone4[j]) << j;
     }
 }
 
