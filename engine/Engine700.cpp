@@ -365,7 +365,10 @@ void Engine700::render(float* left, float* right, int n)
             float sum1 = 0.0f, sum2 = 0.0f;
             if (awakeVoices != 0)
             {
-                voicesSample(j == 0, jackValues[lfo1_out][0]);
+                if (active == 1) // one voice, awake: straight to it
+                    voicesTick<float>(0, true, j == 0, jackValues[lfo1_out][0]);
+                else
+                    voicesSample(j == 0, jackValues[lfo1_out][0]);
                 for (int v = 0; v < active; ++v)
                     if (awake[v] != 0.0f)
                     {

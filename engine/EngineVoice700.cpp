@@ -119,6 +119,9 @@ void Engine700::voicesSample(bool firstSubSample, float lfo1Out)
             voicesTick<float>(v, true, firstSubSample, lfo1Out);
 }
 
+// One voice alone: the render loop calls it directly.
+template void Engine700::voicesTick<float>(int, bool, bool, float);
+
 #if !defined(KALVEX_WIDE_LANES)
 void Engine700::voicesWide(bool, float) {}
 #endif

@@ -102,6 +102,7 @@ public:
         span = m + 1;
         history.assign(historySize(span), 0.0f);
         tapCount = n;
+        windowBeta = beta;
         position = 0;
         quietInputs = n + 1;
     }
@@ -133,7 +134,7 @@ public:
     static void decimatePair(HalfbandFir& a, HalfbandFir& b, const float* inputA, const float* inputB,
                              float* outputA, float* outputB, int outputs)
     {
-        if (a.tapCount != b.tapCount || a.position != b.position || a.taps != b.taps)
+        if (a.tapCount != b.tapCount || a.windowBeta != b.windowBeta || a.position != b.position)
         {
             a.decimate<Accumulate, Arch>(inputA, outputA, outputs);
             b.decimate<Accumulate, Arch>(inputB, outputB, outputs);
@@ -152,6 +153,7 @@ public:
     // historySize(span) / 2.
     std::vector<float> history;
     int tapCount = 0;
+    double windowBeta = 0.0;       // with tapCount, all the design depends on
     int position = 0;              // write position, counts down; 0: the next write wraps
 
 private:
