@@ -142,7 +142,7 @@ bool Engine700::controlsCurrent()
 // gates change only between calls, so the key trigger is decided on a call's first sample. A
 // sequencer that is stopped, with no start pulse to finish and no cable into its controls or its
 // clock, does the same thing every sample: it runs on the call's first sample only.
-void Engine700::keyboardAndSequencerTick(bool firstOfCall)
+inline __attribute__((always_inline)) void Engine700::keyboardAndSequencerTick(bool firstOfCall)
 {
     keyboard.tick(jackValues);
 
@@ -201,7 +201,7 @@ void Engine700::keyboardAndSequencerTick(bool firstOfCall)
 // Once per oversampled sample, before the voices: the shared sources they may read. A source that
 // no cable and no module hears is left out (see decideReach); white noise always runs, every filter
 // mixes a trace of it.
-void Engine700::sharedSourcesTick()
+inline __attribute__((always_inline)) void Engine700::sharedSourcesTick()
 {
     auto& jv = jackValues;
     if (reach.pink)
@@ -263,7 +263,7 @@ void Engine700::advanceUnheardSources(int samples)
 // The reverb runs at the host rate: it hears the mean of the sub-samples' sends and its return
 // holds until its next sample (its 3800 Hz low-pass leaves nothing that the hold would fold). A
 // reverb whose return nobody hears does not run; heard again, it starts from silence.
-void Engine700::outputMixTick(int at, bool lastSubSample)
+inline __attribute__((always_inline)) void Engine700::outputMixTick(int at, bool lastSubSample)
 {
     auto& jv = jackValues;
     if (reach.reverb)
