@@ -57,19 +57,12 @@ public:
     static void processPairWide(Decimator& a, Decimator& b, const float* inputA, const float* inputB,
                                 float* outputA, float* outputB, int n);
 
-    // The instruction set the filters' dot products use.
-    template <class Arch>
-    static void processPairOn(Decimator& a, Decimator& b, const float* inputA, const float* inputB,
-                              float* outputA, float* outputB, int n)
-    {
-        processPair<Arch>(a, &b, inputA, inputB, outputA, outputB, n);
-    }
-
     HalfbandFir stages[kMaxStages];
     int stageCount = 0;
     std::vector<float> scratch; // output of each stage but the last; stage s at kScratchStride x s
 
 private:
+    // Arch: the instruction set of the filters' dot products.
     template <class Arch = xsimd::sse2>
     static void processPair(Decimator& a, Decimator* b, const float* inputA, const float* inputB, float* outputA,
                             float* outputB, int n)

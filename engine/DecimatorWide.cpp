@@ -8,5 +8,5 @@
 __attribute__((flatten)) void Decimator::processPairWide(Decimator& a, Decimator& b, const float* inputA,
                                                          const float* inputB, float* outputA, float* outputB, int n)
 {
-    processPairOn<xsimd::avx2>(a, b, inputA, inputB, outputA, outputB, n);
+    processPair<xsimd::avx2>(a, &b, inputA, inputB, outputA, outputB, n);
 }

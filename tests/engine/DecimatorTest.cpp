@@ -2,6 +2,7 @@
 // delay of a tone), the rejection of everything that would otherwise fold below the host's Nyquist
 // frequency, and the real-time promises (chunking, re-preparing, no allocation, recovery from a non-finite burst).
 #include "engine/Decimator.h"
+#include "engine/Engine700.h"
 #include "engine/HalfbandFir.h"
 #include "engine/Numeric700.h"
 
@@ -240,7 +241,7 @@ static std::vector<PairPath> pairPaths()
 {
     std::vector<PairPath> paths{{"baseline", &Decimator::processPair}};
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2"))
+    if (Engine700::wideLanesAvailable())
         paths.push_back({"avx2", &Decimator::processPairWide});
 #endif
     return paths;
