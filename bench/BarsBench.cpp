@@ -4,7 +4,7 @@
 // --benchmark_filter=Tick; for a stable figure count instructions with callgrind (README).
 #include "editor/ExtView700.h"
 #include "editor/LowerBar700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 // collecting only inside the processing calls, one dump per case: run it through
 // tools/bench-instructions.sh, which prints millions of instructions per second of audio. A case
 // name after --instructions (such as poly8_keys8_default_2x) counts that case alone.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // dirty). Figures in the README; run with --benchmark_repetitions for spread.
 #include "engine/Jacks700.h"
 #include "panel/PanelView700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // sans-serif.
 #pragma once
 
-#include "panel/ValueText700.h"
+#include "panel/PanelFont700.h"
 
 #include <juce_graphics/juce_graphics.h>
 

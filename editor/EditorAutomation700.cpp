@@ -7,7 +7,7 @@
 #include "editor/Snapshot700.h"
 
 #include "engine/Jacks700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <cstdio>
 #include <cstdlib>

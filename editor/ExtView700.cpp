@@ -3,10 +3,10 @@
 #include "editor/ExtView700.h"
 
 #include "editor/BarFonts700.h"
-#include "editor/LearnAccess700.h"
 #include "engine/ParamIndex700.h"
 #include "panel/Assets700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
+#include "state/ValueText700.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +121,7 @@ void ExtView700::resized()
 
 int ExtView700::controllerOf(const Item& item) const
 {
-    return midiControllerAt700(kalvex, item.learnPosition);
+    return kalvex.controllerFor(item.learnPosition);
 }
 
 std::uint64_t ExtView700::shownHash() const

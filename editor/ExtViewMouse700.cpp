@@ -3,8 +3,7 @@
 // to its default, and a right-click (or Ctrl-click) opens the learn menu.
 #include "editor/ExtView700.h"
 
-#include "editor/LearnAccess700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 namespace
 {
@@ -138,7 +137,7 @@ void ExtView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
 juce::PopupMenu ExtView700::itemMenu(const Item& item) const
 {
     juce::PopupMenu menu;
-    const bool armed = midiLearnArmed700(kalvex);
+    const bool armed = kalvex.isLearning();
     menu.addItem(kLearnEntry, armed ? "Waiting for a MIDI CC..." : "MIDI Learn", !armed);
     const int cc = controllerOf(item);
     if (cc >= 0)
@@ -152,9 +151,9 @@ juce::PopupMenu ExtView700::itemMenu(const Item& item) const
 void ExtView700::itemMenuChosen(int entry, const Item& item)
 {
     if (entry == kLearnEntry)
-        armMidiLearn700(kalvex, item.id);
+        kalvex.armLearn(item.id);
     else if (entry == kClearEntry)
-        clearMidiControllers700(kalvex, item.id);
+        kalvex.forgetControllers(item.id);
     else if (entry == kResetEntry)
         setWithGesture(item, item.setting->def);
     else

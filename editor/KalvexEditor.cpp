@@ -1,6 +1,13 @@
 #include "editor/KalvexEditor.h"
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
+
+// The processor's editor is made here, beside the editor, so that the plug-in layer never includes
+// the editor's headers.
+juce::AudioProcessorEditor* KalvexProcessor::createEditor()
+{
+    return new KalvexEditor(*this);
+}
 
 KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), topBar(p), panelView(p), port(panelView), extPage(p),
       lowerBar(p)

@@ -1,7 +1,8 @@
 #include "editor/LowerBar700.h"
 
 #include "editor/BarFonts700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
+#include "state/ValueText700.h"
 
 #include <cmath>
 

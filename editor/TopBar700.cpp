@@ -4,7 +4,7 @@
 
 #include "editor/BarFonts700.h"
 #include "editor/RevealFolder700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // names them, then "Init" and the user presets folder.
 #include "editor/TopBar700.h"
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 juce::PopupMenu TopBar700::presetMenu()
 {

@@ -2,7 +2,7 @@
 // file is replaced, and a message when the name cannot be a file or the file cannot be written.
 #include "editor/TopBar700.h"
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 void TopBar700::save()
 {

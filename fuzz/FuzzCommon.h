@@ -3,7 +3,7 @@
 // Anything else aborts, which libFuzzer reports with the input that did it.
 #pragma once
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -4,7 +4,7 @@
 #include "panel/PanelView700.h"
 
 #include "engine/Jacks700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <algorithm>
 

@@ -3,8 +3,7 @@
 // state when it opens and writes it when an item is chosen; the audio thread catches the controller.
 #include "panel/PanelView700.h"
 
-#include "editor/LearnAccess700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 namespace
 {
@@ -14,8 +13,8 @@ constexpr int kClearItem = 2;
 
 juce::PopupMenu PanelView700::learnMenuFor(const juce::String& id) const
 {
-    const int cc = midiControllerAt700(proc, proc.paramIds.indexOf(id));
-    const bool waiting = midiLearnArmed700(proc);
+    const int cc = proc.controllerFor(proc.paramIds.indexOf(id));
+    const bool waiting = proc.isLearning();
     juce::PopupMenu menu;
     menu.addItem(kLearnItem, waiting ? "Waiting for a MIDI CC..." : "MIDI Learn", !waiting);
     if (cc >= 0)
@@ -44,7 +43,7 @@ void PanelView700::learnMenu(const juce::String& id)
 void PanelView700::learnMenuResult(const juce::String& id, int item)
 {
     if (item == kLearnItem)
-        armMidiLearn700(proc, id);
+        proc.armLearn(id);
     else if (item == kClearItem)
-        clearMidiControllers700(proc, id);
+        proc.forgetControllers(id);
 }

@@ -5,7 +5,7 @@
 // knob or fader drag is one host gesture, opened on the press and closed exactly once.
 #include "panel/PanelView700.h"
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <cmath>
 #include <limits>

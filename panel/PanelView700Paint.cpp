@@ -3,8 +3,9 @@
 // being turned. Items outside the grown clip are skipped.
 #include "panel/PanelView700.h"
 
-#include "panel/ValueText700.h"
-#include "state/KalvexProcessor.h"
+#include "panel/PanelFont700.h"
+#include "state/ValueText700.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <cmath>
 

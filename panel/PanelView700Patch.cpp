@@ -6,7 +6,7 @@
 
 #include "engine/Jacks700.h"
 #include "panel/CableRules700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // for a lamp, 2/3 dB for a needle) and repaints only the merged rectangles of what changed.
 #include "panel/PanelView700.h"
 
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <cmath>
 #include <cstdio>

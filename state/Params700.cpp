@@ -2,7 +2,7 @@
 #include "state/TextToValue700.h"
 
 #include "engine/ParamIndex700.h"
-#include "panel/ValueText700.h"
+#include "state/ValueText700.h"
 
 namespace
 {

@@ -47,8 +47,6 @@ const std::vector<ExtParam700>& extParams700();
 // Index of the panel parameter with this identifier, or -1.
 int findPanelParam700(const char* id);
 
-juce::String formatExt700(const ExtParam700& setting, float value);
-
 // The host parameters. A panel parameter's value text comes from formatPanel700; given the
 // processor's raw values, texts that depend on another control (the clock's range) follow it.
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout(

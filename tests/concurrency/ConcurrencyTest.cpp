@@ -2,7 +2,7 @@
 // while the message thread patches, loads, learns and sends commands and a host thread saves or
 // restores the state. Each case checks what must hold afterwards; run under ThreadSanitizer, the
 // same cases prove that no data is shared without an atomic or a lock.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // placed as they should be, the glide that arrives and stops, scrolling that stops at the edges,
 // the two pages, and processor notifications that follow the editor's life.
 #include "editor/KalvexEditor.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "EditorTestSupport.h"
 #include "ProcessorFixture.h"
 #include "editor/ExtView700.h"
-#include "editor/LearnAccess700.h"
+#include "state/ValueText700.h"
 
 #include <cmath>
 
@@ -226,7 +226,7 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
     const char* id = GetParam();
     const auto& s = setting(id);
     learn(id, 21);
-    EXPECT_FALSE(midiLearnArmed700(*proc));
+    EXPECT_FALSE(proc->isLearning());
     EXPECT_EQ(proc->midiMap[21].load(), proc->paramIds.indexOf(id));
 
     for (const auto& [cc, expected] : {std::pair<int, float>{127, s.max}, {0, s.min}})

@@ -2,7 +2,7 @@
 // ticks and goes without a crash, and (built with AddressSanitizer's leak checker) leaves nothing
 // behind.
 #include "editor/KalvexEditor.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
 

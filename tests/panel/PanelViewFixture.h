@@ -2,7 +2,7 @@
 #pragma once
 
 #include "panel/PanelView700.h"
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The words a musician reads for panel values, and that a host shows for its parameters: each
 // unit kind with its rounding, signs and range edges, and the clock rate following its range.
-#include "panel/ValueText700.h"
-#include "state/KalvexProcessor.h"
+#include "panel/PanelFont700.h"
+#include "state/ValueText700.h"
+#include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The offline renderer's demo notes: durations are checked before they become sample counts, and
 // no score runs past kMaxScoreSeconds700, whatever the text says.
-#include "tools/render/DemoScore700.h"
+#include "state/DemoScore700.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their defaults, ranges and the clamping and snapping the framework applies.
 #include "ProcessorFixture.h"
 
-#include "panel/ValueText700.h"
+#include "state/ValueText700.h"
 
 #include <set>
 

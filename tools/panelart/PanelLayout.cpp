@@ -1,7 +1,7 @@
 #include "PanelLayout.h"
 
 #include "engine/Jacks700.h"
-#include "panel/ValueText700.h"
+#include "state/ValueText700.h"
 #include "state/Params700.h"
 
 #include <algorithm>

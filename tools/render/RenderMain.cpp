@@ -1,8 +1,8 @@
 // kalvex_render: renders a preset offline through the real processor into a WAV file and prints
 // the level of each channel. It plays the preset's demo notes, a standard MIDI file, or (--run) the
 // running sequencer. Run without arguments for the options.
-#include "state/KalvexProcessor.h"
-#include "tools/render/DemoScore700.h"
+#include "plugin/KalvexProcessor.h"
+#include "state/DemoScore700.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>

@@ -1,9 +1,10 @@
-#include "panel/ValueText700.h"
+#include "state/ValueText700.h"
 
 #include "engine/Numeric700.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -127,19 +128,19 @@ juce::String formatPanel700(int index, float value, const PanelValues700* values
     return fixed(v * 10.0, 1);
 }
 
-namespace col700
+// The words of the additional settings, for the settings page, the lower bar and the host: the
+// output level in decibels, the drift on the panel's 0 to 10 scale, a choice by its label.
+juce::String formatExt700(const ExtParam700& setting, float value)
 {
-juce::Font font(float size, bool bold)
-{
-    // The framework draws nothing with a typeface it cannot find, so the name is settled once:
-    // the panel's own face, else URW's metric twin of Helvetica, else the system sans serif.
-    static const juce::String face = [] {
-        const auto installed = juce::Font::findAllTypefaceNames();
-        for (const char* name : {"Helvetica Neue", "Helvetica", "Nimbus Sans", "Nimbus Sans L"})
-            if (installed.contains(name))
-                return juce::String(name);
-        return juce::Font::getDefaultSansSerifFontName();
-    }();
-    return juce::Font(face, size, bold ? juce::Font::bold : juce::Font::plain);
+    if (!std::isfinite(value))
+        value = setting.def;
+    if (setting.steps < 1)
+    {
+        if (std::strcmp(setting.id, "output") == 0)
+            return (value >= 0.0f ? "+" : "") + juce::String(value, 1) + " dB";
+        return juce::String(value * 10.0f, 1);
+    }
+    const auto labels = juce::StringArray::fromTokens(juce::CharPointer_UTF8(setting.choices), "|", "");
+    const int index = juce::jlimit(0, setting.steps - 1, juce::roundToInt(value));
+    return index < labels.size() ? labels[index] : juce::String();
 }
-} // namespace col700

@@ -1,4 +1,4 @@
-#include "tools/render/DemoScore700.h"
+#include "state/DemoScore700.h"
 
 #include <algorithm>
 #include <cmath>

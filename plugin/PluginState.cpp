@@ -1,7 +1,7 @@
 // The host's saved state: the framework's binary XML block around the parameter tree, with three
 // extra root attributes for what the parameters cannot hold: the preset name, the cables and the
 // learned MIDI controllers. Unlike a preset it carries all 229 parameters.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 #include "state/StateXml700.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // host tempo and transport, and the values published for the panel. Nothing here allocates, locks
 // or waits once prepareToPlay has returned, except growing the render buffers when a host sends a
 // block larger than it announced.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include "engine/ParamSmoothing700.h"
 

@@ -1,7 +1,7 @@
 // The random button: new waveforms, footages, tunings and pulse widths for the three VCOs, new
 // cutoff, resonance, envelope depth and input mix for both VCFs, new envelopes and LFO rates and
 // shapes. Everything else of the sound, the cables included, stays as it is.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 void KalvexProcessor::randomizePanel()
 {

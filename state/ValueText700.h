@@ -1,11 +1,11 @@
-// The words and the look of panel values: the text a musician reads for each panel parameter (in
+// The words of panel values and settings: the text a musician reads for each panel parameter (in
 // the panel's readout and as the host's value text), the labels of switch-type parameters and the
-// one typeface of the panel.
+// text of each additional setting.
 #pragma once
 
 #include "state/Params700.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -22,8 +22,5 @@ juce::String formatPanel700(int index, float value, const PanelValues700* values
 // The position labels of a switch-type parameter; empty for a continuous one.
 juce::StringArray panelChoices700(int index);
 
-namespace col700
-{
-// The panel's typeface at a size: "Helvetica Neue", or the closest installed sans serif.
-juce::Font font(float size, bool bold);
-} // namespace col700
+// The text of additional setting `setting` at plain value `value`.
+juce::String formatExt700(const ExtParam700& setting, float value);

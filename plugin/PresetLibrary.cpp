@@ -1,7 +1,7 @@
 // The program list: the factory presets embedded in the program, in resource-name order, then the
 // user presets found in the user preset folder. Loading applies a preset's panel, settings and
 // cables; the oversampling, the output level and the learned controllers belong to the player.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 #include "BinaryData.h"
 

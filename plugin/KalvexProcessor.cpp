@@ -1,6 +1,4 @@
-#include "state/KalvexProcessor.h"
-
-#include "editor/KalvexEditor.h"
+#include "plugin/KalvexProcessor.h"
 
 KalvexProcessor::KalvexProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
@@ -46,11 +44,6 @@ bool KalvexProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 {
     const auto out = layout.getMainOutputChannelSet();
     return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
-}
-
-juce::AudioProcessorEditor* KalvexProcessor::createEditor()
-{
-    return new KalvexEditor(*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,6 +1,6 @@
 // How the editor changes the instrument: values by identifier, commands for the audio thread,
 // the cable list, and notifications back to the editor on the message thread.
-#include "state/KalvexProcessor.h"
+#include "plugin/KalvexProcessor.h"
 
 void KalvexProcessor::setExtValue(const juce::String& id, float plainValue)
 {
@@ -50,6 +50,26 @@ void KalvexProcessor::armLearn(const juce::String& id)
         armLearn(i);
     else
         cancelLearn();
+}
+
+int KalvexProcessor::controllerFor(int position) const
+{
+    if (position < 0)
+        return -1;
+    for (int cc = 0; cc < 128; ++cc)
+        if (midiMap[cc].load() == position)
+            return cc;
+    return -1;
+}
+
+void KalvexProcessor::forgetControllers(const juce::String& id)
+{
+    const int position = paramIds.indexOf(id);
+    if (position < 0)
+        return;
+    for (auto& slot : midiMap)
+        if (slot.load() == position)
+            slot.store(-1);
 }
 
 std::vector<Cable700> KalvexProcessor::cablesCopy() const

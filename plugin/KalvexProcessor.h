@@ -1,11 +1,11 @@
 // The plug-in: host parameters, the patch, the hand-over to the audio thread and the console
 // engine. The audio-thread side (prepare, blocks, MIDI, commands, publishing) lives in
-// engine/ProcessorAudio.cpp; construction and the message-thread control interface here in state/.
+// ProcessorAudio.cpp; construction and the message-thread control interface in the other files here.
 #pragma once
 
-#include "engine/CommandQueue700.h"
+#include "plugin/CommandQueue700.h"
 #include "engine/Engine700.h"
-#include "engine/PublishedValues700.h"
+#include "plugin/PublishedValues700.h"
 #include "state/Cable700.h"
 #include "state/Params700.h"
 #include "state/Preset700.h"
@@ -126,6 +126,10 @@ public:
     void cancelLearn() { learnArmed.store(-1); }
     int learnTarget() const { return learnArmed.load(); } // -1 while nothing waits for a controller
     bool isLearning() const { return learnTarget() >= 0; }
+    // The lowest controller that moves the parameter at this position of paramIds, or -1.
+    int controllerFor(int position) const;
+    // Unmaps every controller that moves this parameter, not only the lowest.
+    void forgetControllers(const juce::String& id);
 
     std::atomic<int> midiMap[128];
     std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block

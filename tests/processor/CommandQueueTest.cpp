@@ -1,4 +1,4 @@
-#include "engine/CommandQueue700.h"
+#include "plugin/CommandQueue700.h"
 
 #include <gtest/gtest.h>
 
