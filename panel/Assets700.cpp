@@ -1,10 +1,10 @@
 #include "panel/Assets700.h"
 
 #include "BinaryData.h"
+#include "state/CableColours700.h"
 
 namespace
 {
-const char* const kCableColours[] = {"red", "yellow", "blue", "green", "white", "black"};
 
 juce::Image loadImage(const Assets700::Lookup& lookup, const juce::String& name)
 {
@@ -100,8 +100,8 @@ Assets700::Assets700(const Lookup& lookup)
 
     const juce::var plug = sprites["plugs"];
     topZ = number(plug, "topZ", 26.5f);
-    for (const char* colour : kCableColours)
-        plugs[colour] = makeSprite(lookup, juce::String("plug_") + colour + "_png", plug);
+    for (const auto& colour : cable700::kColours)
+        plugs[colour.name] = makeSprite(lookup, juce::String("plug_") + colour.name + "_png", plug);
 }
 
 void Assets700::draw(juce::Graphics& g, const Sprite700& sprite, juce::Point<float> pos, int frame,

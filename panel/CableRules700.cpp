@@ -1,6 +1,7 @@
 #include "panel/CableRules700.h"
 
 #include "engine/Jacks700.h"
+#include "state/CableColours700.h"
 
 namespace
 {
@@ -44,6 +45,6 @@ CableEnds700 connectCable700(int from, int to, const std::vector<Cable700>& cabl
 
 const char* cableColour700(int n)
 {
-    static const char* const colours[] = {"red", "yellow", "blue", "green", "white", "black"};
-    return colours[((n % 6) + 6) % 6];
+    constexpr int k = cable700::kNumColours;
+    return cable700::kColours[((n % k) + k) % k].name;
 }

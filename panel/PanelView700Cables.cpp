@@ -4,6 +4,7 @@
 #include "panel/PanelView700.h"
 
 #include "engine/Jacks700.h"
+#include "state/CableColours700.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <algorithm>
@@ -12,12 +13,7 @@ namespace
 {
 juce::Colour cableColour(const juce::String& name)
 {
-    if (name == "red") return juce::Colour(0xffa8201a);
-    if (name == "yellow") return juce::Colour(0xffd0a01c);
-    if (name == "blue") return juce::Colour(0xff1f4a9e);
-    if (name == "green") return juce::Colour(0xff2b8238);
-    if (name == "white") return juce::Colour(0xffd2d1cb);
-    return juce::Colour(0xff1a1a1c);
+    return juce::Colour(cable700::colourNamed(name.toRawUTF8()).rope);
 }
 
 bool validJack(int j)

@@ -7,8 +7,6 @@
 
 namespace cable700
 {
-const char* const colours[kNumColours] = {"red", "yellow", "blue", "green", "white", "black"};
-
 bool isValid(int src, int dst)
 {
     if (src < 0 || src >= jk700::kNumJacks || dst < 0 || dst >= jk700::kNumJacks || src == dst)

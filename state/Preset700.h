@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/Cable700.h"
+#include "state/CableColours700.h"
 #include "state/Params700.h"
 
 #include <juce_core/juce_core.h>
@@ -22,12 +23,8 @@ struct Preset700
     std::vector<Cable700> cables;                  // in patching order
 };
 
-// The colours a cable can be drawn in, in the order the panel offers them.
 namespace cable700
 {
-constexpr int kNumColours = 6;
-extern const char* const colours[kNumColours];
-
 // A cable the console can carry: both ends in the jack table, the source not an input, the
 // destination not an output, and two different jacks.
 bool isValid(int src, int dst);

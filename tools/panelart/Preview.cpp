@@ -4,6 +4,7 @@
 #include "Preview.h"
 
 #include "panel/Assets700.h"
+#include "state/CableColours700.h"
 #include "state/Params700.h"
 
 #include <cmath>
@@ -151,11 +152,7 @@ void drawCables(juce::Graphics& g, const Assets700& a)
         }
     for (size_t i = 0; i < paths.size(); ++i)
     {
-        const auto base = juce::Colour(juce::String(cables[i].colour) == "red" ? 0xffb8231c
-                                       : juce::String(cables[i].colour) == "yellow" ? 0xffd8aa18
-                                       : juce::String(cables[i].colour) == "blue" ? 0xff1f4ea8
-                                       : juce::String(cables[i].colour) == "green" ? 0xff1c8c3e
-                                       : juce::String(cables[i].colour) == "white" ? 0xffd8d6ce : 0xff1c1d20);
+        const auto base = juce::Colour(cable700::colourNamed(cables[i].colour).rope);
         g.setColour(base.darker(0.5f));
         g.strokePath(paths[i], juce::PathStrokeType(2.6f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour(base);

@@ -3,6 +3,8 @@
 // six plugs. Each object is drawn with its reference point on the sprite's anchor.
 #include "Art.h"
 
+#include "state/CableColours700.h"
+
 namespace art700
 {
 namespace
@@ -90,18 +92,18 @@ SpriteForm plugForm(const juce::String& colour) { return single("plug_" + colour
 
 const juce::StringArray& cableColours()
 {
-    static const juce::StringArray c{"red", "yellow", "blue", "green", "white", "black"};
+    static const juce::StringArray c = [] {
+        juce::StringArray names;
+        for (const auto& colour : cable700::kColours)
+            names.add(colour.name);
+        return names;
+    }();
     return c;
 }
 
 juce::Colour plugColour(const juce::String& colour)
 {
-    if (colour == "red") return juce::Colour(0xffc8261f);
-    if (colour == "yellow") return juce::Colour(0xffe6b81e);
-    if (colour == "blue") return juce::Colour(0xff2153b8);
-    if (colour == "green") return juce::Colour(0xff1f9a45);
-    if (colour == "white") return juce::Colour(0xffe4e2da);
-    return juce::Colour(0xff222326);
+    return juce::Colour(cable700::colourNamed(colour.toRawUTF8()).plug);
 }
 
 std::map<juce::String, juce::Image> renderSprites()
