@@ -57,9 +57,9 @@ void KalvexEditor::scheduleAutomation()
         editor->topBar.setPage(request.tab);
         if (request.keys)
             for (const int note : {48, 55, 64})
-                proc.sendCommand(1, note);
+                proc.sendCommand(Command700::keyDown, note);
         if (request.run)
-            proc.sendCommand(3, 0);
+            proc.sendCommand(Command700::seqStart, 0);
         if (request.selftest)
             editor->panelView.selfTest();
     });

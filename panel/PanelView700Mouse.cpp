@@ -41,7 +41,7 @@ void PanelView700::endGesture()
 void PanelView700::releaseHeldKey()
 {
     if (heldKey >= 0)
-        proc.sendCommand(2, 36 + std::exchange(heldKey, -1));
+        proc.sendCommand(Command700::keyUp, 36 + std::exchange(heldKey, -1));
 }
 
 juce::Point<float> PanelView700::positionPoint(const Ctl& c, int k) const
@@ -112,24 +112,24 @@ void PanelView700::pressButton(const Ctl& c)
     if (id == "adsr_manual")
         proc.manualGate.store(true);
     else if (id == "seq_start")
-        proc.sendCommand(3, 0);
+        proc.sendCommand(Command700::seqStart, 0);
     else if (id == "seq_continue")
-        proc.sendCommand(4, 0);
+        proc.sendCommand(Command700::seqContinue, 0);
     else if (id == "seq_stop")
-        proc.sendCommand(5, 0);
+        proc.sendCommand(Command700::seqStop, 0);
     else if (id == "seq_end")
-        proc.sendCommand(6, 0);
+        proc.sendCommand(Command700::seqEnd, 0);
     else if (id.startsWith("step") && id.endsWith("_manual"))
     {
         const int n = id.fromFirstOccurrenceOf("step", false, false).getIntValue();
         if (n >= 1 && n <= 12)
-            proc.sendCommand(7, n - 1);
+            proc.sendCommand(Command700::stepSelect, n - 1);
     }
     else if (id.startsWith("ser_manual_") && id.length() == 12)
     {
         const int channel = static_cast<int>(id.getLastCharacter() - 'a');
         if (channel >= 0 && channel <= 2)
-            proc.sendCommand(8, channel);
+            proc.sendCommand(Command700::channelSelect, channel);
     }
 }
 
@@ -196,7 +196,7 @@ void PanelView700::mouseDown(const juce::MouseEvent& e)
     if (const int key = keyAt(p); key >= 0)
     {
         heldKey = key;
-        proc.sendCommand(1, 36 + key);
+        proc.sendCommand(Command700::keyDown, 36 + key);
         return;
     }
     panning = true;
@@ -225,7 +225,7 @@ void PanelView700::mouseDrag(const juce::MouseEvent& e)
             releaseHeldKey();
             heldKey = k;
             if (k >= 0)
-                proc.sendCommand(1, 36 + k);
+                proc.sendCommand(Command700::keyDown, 36 + k);
         }
         return;
     }

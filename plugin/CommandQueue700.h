@@ -5,6 +5,20 @@
 
 #include <atomic>
 
+// What the editor asks of the audio thread. The codes travel through the queue as numbers; a
+// number that is none of these is ignored.
+enum class Command700 : int
+{
+    keyDown = 1,       // value: the MIDI note of an on-screen key pressed
+    keyUp = 2,         // value: the MIDI note of an on-screen key released
+    seqStart = 3,      // from step 1, series channel 1
+    seqContinue = 4,   // running from where it stopped
+    seqStop = 5,
+    seqEnd = 6,        // stopped and rewound to step 1
+    stepSelect = 7,    // value: the step, 0 to 11
+    channelSelect = 8, // value: the series channel, 0 to 2
+};
+
 struct EngineCommand
 {
     int code = 0;
@@ -17,6 +31,7 @@ public:
     static constexpr int kSlots = 256;
 
     // Message thread only.
+    bool push(Command700 command, int value) { return push(static_cast<int>(command), value); }
     bool push(int code, int value)
     {
         const int w = writeIndex.load(std::memory_order_relaxed);

@@ -8,9 +8,9 @@ void KalvexProcessor::setExtValue(const juce::String& id, float plainValue)
         p->setValueNotifyingHost(p->convertTo0to1(plainValue));
 }
 
-void KalvexProcessor::sendCommand(int code, int value)
+void KalvexProcessor::sendCommand(Command700 command, int value)
 {
-    commands.push(code, value); // a full queue drops the command
+    commands.push(command, value); // a full queue drops the command
 }
 
 void KalvexProcessor::setCables(std::vector<Cable700> newCables)

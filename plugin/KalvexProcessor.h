@@ -71,7 +71,7 @@ public:
 
     // Control interface, message thread.
     void setExtValue(const juce::String& id, float plainValue);
-    void sendCommand(int code, int value);
+    void sendCommand(Command700 command, int value);
     void setCables(std::vector<Cable700> newCables);
     void notifyUi(std::function<void()>& callback);
     // Tells an LV2 host every parameter's value (see ControlInterface.cpp); nothing elsewhere.

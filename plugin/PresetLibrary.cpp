@@ -156,7 +156,7 @@ void KalvexProcessor::loadPresetData(const Preset700& preset)
     publishRoutes(preset.cables);
     notifyUi(onCablesChanged);
 
-    sendCommand(6, 0); // every sound starts with the sequencer stopped and rewound
+    sendCommand(Command700::seqEnd, 0); // every sound starts with the sequencer stopped and rewound
     notifyUi(onPresetChanged);
 }
 

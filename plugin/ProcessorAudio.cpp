@@ -86,16 +86,16 @@ void KalvexProcessor::applySettings()
 void KalvexProcessor::runCommand(const EngineCommand& c)
 {
     auto& seq = engine.sequencer;
-    switch (c.code)
+    switch (static_cast<Command700>(c.code))
     {
-        case 1:
+        case Command700::keyDown:
         {
             const int note = c.value & 127;
             uiKeys[note] = true;
             engine.keyboard.noteOn(note, 0.8f);
             break;
         }
-        case 2:
+        case Command700::keyUp:
         {
             const int note = c.value & 127;
             uiKeys[note] = false;
@@ -103,12 +103,12 @@ void KalvexProcessor::runCommand(const EngineCommand& c)
                 engine.keyboard.noteOff(note);
             break;
         }
-        case 3: seq.start(); break;
-        case 4: seq.resume(); break;
-        case 5: seq.stop(); break;
-        case 6: seq.end(); break;
-        case 7: seq.selectStep(c.value); break;
-        case 8:
+        case Command700::seqStart: seq.start(); break;
+        case Command700::seqContinue: seq.resume(); break;
+        case Command700::seqStop: seq.stop(); break;
+        case Command700::seqEnd: seq.end(); break;
+        case Command700::stepSelect: seq.selectStep(c.value); break;
+        case Command700::channelSelect:
             seq.selectChannel(c.value, juce::roundToInt(paramValues[pi700::ser_mode]->load()) == 3);
             break;
         default: break; // unknown codes are ignored

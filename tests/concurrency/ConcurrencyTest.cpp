@@ -177,7 +177,7 @@ TEST_F(Concurrency, StateSavedOnAHostThreadWhilePresetsLoad)
     {
         proc->loadPreset(i % 32);
         proc->setCables({{jk700::vco1_saw, jk700::mult1_1, "red"}});
-        proc->sendCommand(3, 0);
+        proc->sendCommand(Command700::seqStart, 0);
         proc->setExtValue("vcf1_cutoff", float(i % 10) / 10.0f);
     }
     done.store(true);
@@ -193,14 +193,14 @@ TEST_F(Concurrency, CommandsParametersAndGateWhileTheAudioRenders)
     AudioThread audio(*proc);
     for (int i = 0; i < 600; ++i)
     {
-        proc->sendCommand(1 + i % 8, i % 128);
+        proc->sendCommand(static_cast<Command700>(1 + i % 8), i % 128);
         proc->setExtValue("vcf1_res", float(i % 100) / 100.0f);
         proc->setExtValue("voices", float(i % 5));
         proc->manualGate.store(i % 2 == 0);
         if (i % 50 == 0)
             waitBlocks(audio, 1);
     }
-    proc->sendCommand(2, 0);
+    proc->sendCommand(Command700::keyUp, 0);
     proc->setExtValue("vcf1_res", 0.5f);
     waitBlocks(audio, 2);
     audio.stop();

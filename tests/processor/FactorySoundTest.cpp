@@ -34,7 +34,7 @@ Level play(KalvexProcessor& proc, const juce::String& demoNotes, double runSecon
 
     proc.prepareToPlay(rate, blockSize);
     if (runSeconds > 0.0)
-        proc.sendCommand(3, 0);
+        proc.sendCommand(Command700::seqStart, 0);
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
     Level level;

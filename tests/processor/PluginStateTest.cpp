@@ -252,7 +252,7 @@ TEST_F(PluginState, RestoringDoesNotStopTheSequencerAndBringsBackItsProgram)
     proc->loadPreset(17);
     const auto block = save();
     proc->loadPreset(2);
-    proc->sendCommand(3, 0);
+    proc->sendCommand(Command700::seqStart, 0);
     ProcessorFixture::block();
     ASSERT_TRUE(engine().sequencer.running);
     restore(block);

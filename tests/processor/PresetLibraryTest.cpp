@@ -148,7 +148,7 @@ TEST_F(Library, LoadingLeavesOversamplingOutputAndLearnedControllersAlone)
 
 TEST_F(Library, LoadingPublishesTheRoutesAndStopsTheSequencer)
 {
-    proc->sendCommand(3, 0);
+    proc->sendCommand(Command700::seqStart, 0);
     block();
     ASSERT_TRUE(engine().sequencer.running);
 

@@ -116,7 +116,7 @@ TEST_F(Block, EventsAtOrAfterTheBlockEndActAfterItsAudio)
 TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
 {
     proc->setExtValue("voices", 1.0f); // Mono
-    proc->sendCommand(1, 60);
+    proc->sendCommand(Command700::keyDown, 60);
     block();
     noteOn(60, 0);
     block();
@@ -124,7 +124,7 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
     block();
     EXPECT_TRUE(engine().keyboard.slots[0].gate);
     EXPECT_EQ(proc->published.heldKeys[60].load(), 1);
-    proc->sendCommand(2, 60);
+    proc->sendCommand(Command700::keyUp, 60);
     block();
     EXPECT_FALSE(engine().keyboard.slots[0].gate);
     EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
@@ -132,8 +132,8 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
     // and the other way round
     noteOn(62, 0);
     block();
-    proc->sendCommand(1, 62);
-    proc->sendCommand(2, 62);
+    proc->sendCommand(Command700::keyDown, 62);
+    proc->sendCommand(Command700::keyUp, 62);
     block();
     EXPECT_TRUE(engine().keyboard.slots[0].gate);
     noteOff(62, 0);
@@ -143,7 +143,7 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
 
 TEST_F(Block, ScreenKeysPlayWithVelocity08AndMaskTheNote)
 {
-    proc->sendCommand(1, 60 + 128);
+    proc->sendCommand(Command700::keyDown, 60 + 128);
     block();
     EXPECT_EQ(engine().keyboard.slots[0].note, 60);
     EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_vel][0], 8.0f);
@@ -155,7 +155,7 @@ TEST_F(Block, ChangingVoicesReleasesEverything)
     block();
     noteOn(60, 0);
     noteOn(64, 0);
-    proc->sendCommand(1, 67);
+    proc->sendCommand(Command700::keyDown, 67);
     block();
     EXPECT_EQ(proc->published.heldKeys[67].load(), 1);
 
@@ -174,7 +174,7 @@ TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
     proc->setExtValue("voices", 4.0f);
     block();
     noteOn(60, 0);
-    proc->sendCommand(1, 72);
+    proc->sendCommand(Command700::keyDown, 72);
     block();
     controller(123, 0);
     block();
@@ -282,30 +282,30 @@ TEST_F(Block, RoutesArriveAtTheNextBlockAndAgainAfterPrepare)
 TEST_F(Block, SequencerCommandsActBeforeTheBlock)
 {
     auto& seq = engine().sequencer;
-    proc->sendCommand(7, 5);
-    proc->sendCommand(3, 0);
+    proc->sendCommand(Command700::stepSelect, 5);
+    proc->sendCommand(Command700::seqStart, 0);
     block();
     EXPECT_TRUE(seq.running);
     EXPECT_EQ(seq.currentStep, 0) << "start resets to the first step";
 
-    proc->sendCommand(7, 40);
-    proc->sendCommand(5, 0);
+    proc->sendCommand(Command700::stepSelect, 40);
+    proc->sendCommand(Command700::seqStop, 0);
     block();
     EXPECT_EQ(seq.currentStep, 11);
     EXPECT_FALSE(seq.running);
     EXPECT_EQ(proc->published.currentStep.load(), 11);
 
-    proc->sendCommand(4, 0);
-    proc->sendCommand(8, 2);
-    proc->sendCommand(99, 1); // unknown: ignored
+    proc->sendCommand(Command700::seqContinue, 0);
+    proc->sendCommand(Command700::channelSelect, 2);
+    proc->sendCommand(static_cast<Command700>(99), 1); // unknown: ignored
     block();
     EXPECT_TRUE(seq.running);
     EXPECT_EQ(seq.seriesChannel, 2);
     EXPECT_EQ(proc->published.running.load(), 1);
 
     proc->setExtValue("ser_mode", 3.0f); // Manual: the button only picks the manual channel
-    proc->sendCommand(8, 1);
-    proc->sendCommand(6, 0);
+    proc->sendCommand(Command700::channelSelect, 1);
+    proc->sendCommand(Command700::seqEnd, 0);
     block();
     EXPECT_EQ(seq.manualChannel, 1);
     EXPECT_EQ(seq.seriesChannel, 0) << "end resets the series";
@@ -317,10 +317,10 @@ TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
 {
     block(); // takes the sequencer reset the constructor's "Init" load queued
     for (int i = 0; i < 254; ++i)
-        proc->sendCommand(5, 0);
-    proc->sendCommand(3, 0);  // the 255th: start
+        proc->sendCommand(Command700::seqStop, 0);
+    proc->sendCommand(Command700::seqStart, 0);  // the 255th: start
     for (int i = 0; i < 45; ++i)
-        proc->sendCommand(6, 0); // dropped, or the sequencer would end up stopped
+        proc->sendCommand(Command700::seqEnd, 0); // dropped, or the sequencer would end up stopped
     block();
     EXPECT_TRUE(engine().sequencer.running);
 }

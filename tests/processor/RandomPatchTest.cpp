@@ -112,7 +112,7 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
 
 TEST_F(RandomPatch, StopsTheSequencerLikeAnyLoad)
 {
-    proc->sendCommand(3, 0);
+    proc->sendCommand(Command700::seqStart, 0);
     block();
     ASSERT_TRUE(engine().sequencer.running);
     proc->randomizePanel();

@@ -265,7 +265,7 @@ int main(int argc, char** argv)
     double seconds = score.length + o.tail;
     if (o.run > 0.0)
     {
-        proc.sendCommand(3, 0); // sequencer start, after the load's reset
+        proc.sendCommand(Command700::seqStart, 0); // sequencer start, after the load's reset
         seconds = o.run;
     }
     else if (static_cast<bool>(document["run"]))
