@@ -3,6 +3,8 @@
 // identifiers are the keys used in presets, the saved state, the panel layout and the MIDI map.
 #pragma once
 
+#include "engine/ParamIndex700.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -29,7 +31,8 @@ struct ExtParam700
     int notInPreset; // 1: presets neither store nor change it (oversampling, output level)
 };
 
-constexpr int kNumPanelParams700 = 219;
+// The panel parameters are the engine's panel controls, counted once in their list.
+constexpr int kNumPanelParams700 = pi700::kNumPanel;
 constexpr int kNumExtParams700 = 10;
 
 // Positions of the settings in extParams700().
