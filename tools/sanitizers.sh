@@ -15,6 +15,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 export CCACHE_BASEDIR="$here"
+# The build folder's own path appears only as the debug information's compile folder, which the
+# sanitizers' reports do not use, so the cache need not compare it.
+export CCACHE_NOHASHDIR=1
 export CC=clang CXX=clang++
 
 configure() { # folder, sanitizer flags
