@@ -8,21 +8,9 @@
 
 using namespace jk700;
 
-namespace
-{
-// Outputs that only ever move slowly or in steps: keyboard, envelopes, sequencer and its clock,
-// the voltage processor. LFOs and sample and hold are slow too while nothing is patched into
-// their rate or input (checked by the caller).
-bool slowSource(int j)
-{
-    return (j >= kb_cv1 && j <= kb_at) || j == kb_cvout || j == kb_gateout || j == adsr1_out || j == adsr2_out
-        || j == vp_pos || j == vp_neg || (j >= seq_startout && j <= seq_endout) || (j >= clk_out1 && j <= clk_out2)
-        || (j >= step1_in && j <= ser_out2 && jacks[j].kind == kOutput) || j == ps1_out1 || j == ps1_out2;
-}
-} // namespace
-
-// True when the signal arriving at this input may move at audio rate. A mult is as fast as the
-// fastest cable into it.
+// True when the signal arriving at this input may move at audio rate. Slow outputs are marked in
+// the jack list; the LFOs and the sample and hold are slow too while nothing is patched into their
+// rate or input. A mult is as fast as the fastest cable into it.
 bool Engine700::audioRate(int input) const
 {
     auto fast = [this](int src)
@@ -33,7 +21,7 @@ bool Engine700::audioRate(int input) const
             return routes[lfo2_cv] >= 0;
         if (src == sh_out || src == sh_clkout)
             return routes[sh_in] >= 0 || routes[sh_clkin] >= 0;
-        return !slowSource(src);
+        return !has(src, kSlow);
     };
     const int src = routes[input];
     if (src < 0 || src == input)

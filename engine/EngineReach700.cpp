@@ -119,12 +119,10 @@ bool Engine700::voicesCanSleep() const
 // at 0 V) goes into an input of the voice's own modules. Decided when the cables change.
 bool Engine700::cablesStayInVoices() const
 {
-    auto restsAtZero = [](int j) { return j == adsr1_out || j == adsr2_out || j == vca1_out || j == vca2_out; };
-    auto madeInVoice = [](int j) { return j < noise_white || (j >= rm_out && j <= vca2_out) || (j >= amp_in && j <= mix_out); };
     for (int dst = 0; dst < kNumJacks; ++dst)
     {
         const int src = routes[dst];
-        if (src < 0 || !madeInVoice(src) || jacks[src].kind != kOutput || restsAtZero(src))
+        if (!has(src, kMadeInVoice) || has(src, kRestsAtZero))
             continue;
         if (!(jacks[dst].voice && jacks[dst].kind == kInput))
             return false;

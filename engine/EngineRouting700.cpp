@@ -45,11 +45,8 @@ void Engine700::sanitiseRoutes()
 
 void Engine700::computePoly()
 {
-    auto isUtilityOut = [](int j)
-    { return j == amp_out || j == ef_out || j == int_out || j == mix_inv || j == mix_out || isMult1(j) || isMult2(j); };
-
     for (int j = 0; j < kNumJacks; ++j)
-        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !isUtilityOut(j);
+        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !has(j, kFollowsInputs);
 
     auto fromPoly = [this](int j) { return routes[j] >= 0 && polyOut[routes[j]]; };
 
