@@ -30,6 +30,7 @@
 #include "engine/VcfControls700.h"
 #include "engine/Vco700.h"
 #include "engine/Voice700.h"
+#include "engine/VoiceWiring700.h"
 
 #include <cstdint>
 #include <vector>
@@ -190,6 +191,9 @@ private:
     void resolveRoutes();
     void decideReach();
     bool audioRate(int input) const;
+    bool movesFast(int output) const;
+    bool sourceFast(const wiring700::Source& source) const;
+    bool pitchHears(int output) const;
     void decideControlRates();
     bool voicesCanSleep() const;
     bool cablesStayInVoices() const;
@@ -203,7 +207,7 @@ private:
     void voicesSample(bool firstSubSample, float lfo1);
     void voicesWide(bool firstSubSample, float lfo1);
     template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1);
-    template <class T> void oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1, T* sel);
+    template <class T> void oscillatorsTick(int v0, lanes700::MaskOf<T> live, T* sel);
     template <class T>
     void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
     template <class T> T readLanes(int jack, int v0) const;
@@ -234,6 +238,7 @@ private:
     Mixer700 mixer;
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];
+    Input vcoPitchSource[3][3]; // wiring700::kVcoPitch, resolved when the cables change
     Reach reach;
     // Where an audio-rate signal moves an oscillator's pitch or a filter's cutoff this call, its
     // coefficient is computed every sample; elsewhere it is ramped (ControlRamp700).

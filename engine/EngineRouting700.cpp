@@ -94,6 +94,19 @@ void Engine700::resolveRoutes()
             in = {jackValues[from], jacks[from].voice ? kMaxVoices - 1 : 0, jacks[from].voice && polyOut[from]};
     }
 
+    // Where each oscillator's modulation knobs listen: an output directly, or an input's cable.
+    for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 3; ++m)
+        {
+            const wiring700::Source& s = wiring700::kVcoPitch[k][m];
+            if (s.jack < 0)
+                vcoPitchSource[k][m] = {silence, 0, false};
+            else if (s.byCable)
+                vcoPitchSource[k][m] = inputs[s.jack];
+            else
+                vcoPitchSource[k][m] = {jackValues[s.jack], jacks[s.jack].voice ? kMaxVoices - 1 : 0, false};
+        }
+
     // A mult with no cable into it carries 0 V on all five jacks and is not run.
     for (int m = 0; m < 2; ++m)
     {

@@ -65,7 +65,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     }
 
     T sel[3];
-    oscillatorsTick<T>(v0, live, lfo1Out, sel);
+    oscillatorsTick<T>(v0, live, sel);
 
     const T white(noise.white);
     const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
@@ -131,12 +131,11 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
 // (or every sample where an audio-rate signal moves it) and its phase increment ramped side by
 // side. Leaves each oscillator's chosen waveform in sel[k].
 template <class T>
-inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out, T* sel)
+inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, T* sel)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
-    static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
     static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
     // An unheard oscillator (its pitch ramps rest for the call, see render) meets only zero levels.
@@ -151,11 +150,10 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
         {
             const int v = lowestVoice(due);
             // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
-            // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H
-            // then its input.
-            const float second = k == 0 ? readVoice(vco1_ext, v) : (k == 1 ? jv[adsr1_out][v] : jv[sh_out][0]);
-            const float third = k == 0 ? 0.0f : readVoice(kExt[k], v);
-            const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], lfo1Out, second, third);
+            // The three modulation knobs listen where the voice's wiring says (VoiceWiring700.h).
+            const Input* src = vcoPitchSource[k];
+            const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], src[0].at[v & src[0].voiceMask],
+                                        src[1].at[v & src[1].voiceMask], src[2].at[v & src[2].voiceMask]);
             increment.set(v, Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
         }
         const T d = increment.next<T>(v0, live);
