@@ -8,46 +8,44 @@
 
 using namespace jk700;
 
-namespace
-{
-// Outputs that only ever move slowly or in steps: keyboard, envelopes, sequencer and its clock,
-// the voltage processor. LFOs and sample and hold are slow too while nothing is patched into
-// their rate or input (checked by the caller).
-bool slowSource(int j)
-{
-    return (j >= kb_cv1 && j <= kb_at) || j == kb_cvout || j == kb_gateout || j == adsr1_out || j == adsr2_out
-        || j == vp_pos || j == vp_neg || (j >= seq_startout && j <= seq_endout) || (j >= clk_out1 && j <= clk_out2)
-        || (j >= step1_in && j <= ser_out2 && jacks[j].kind == kOutput) || j == ps1_out1 || j == ps1_out2;
-}
-} // namespace
-
-// True when the signal arriving at this input may move at audio rate. A mult is as fast as the
-// fastest cable into it.
+// True when the signal arriving at this input may move at audio rate. Slow outputs are marked in
+// the jack list; the LFOs and the sample and hold are slow too while nothing is patched into their
+// rate or input. A mult is as fast as the fastest cable into it.
 bool Engine700::audioRate(int input) const
 {
-    auto fast = [this](int src)
-    {
-        if (src == lfo1_out)
-            return routes[lfo1_cv] >= 0;
-        if (src == lfo2_out)
-            return routes[lfo2_cv] >= 0;
-        if (src == sh_out || src == sh_clkout)
-            return routes[sh_in] >= 0 || routes[sh_clkin] >= 0;
-        return !slowSource(src);
-    };
     const int src = routes[input];
     if (src < 0 || src == input)
         return false;
     if (!isMult1(src) && !isMult2(src))
-        return fast(src);
+        return movesFast(src);
     const int base = isMult1(src) ? mult1_1 : mult2_1;
     for (int j = base; j < base + 5; ++j)
     {
         const int into = routes[j];
-        if (into >= 0 && into != j && (isMult1(into) || isMult2(into) || fast(into)))
+        if (into >= 0 && into != j && (isMult1(into) || isMult2(into) || movesFast(into)))
             return true;
     }
     return false;
+}
+
+// Whether this output may move at audio rate with the cables as they are.
+bool Engine700::movesFast(int output) const
+{
+    if (output == lfo1_out)
+        return routes[lfo1_cv] >= 0; // its rate modulated: up to the audio range
+    if (output == lfo2_out)
+        return routes[lfo2_cv] >= 0;
+    if (output == sh_out || output == sh_clkout)
+        return routes[sh_in] >= 0 || routes[sh_clkin] >= 0;
+    return !has(output, kSlow);
+}
+
+// Whether a modulation source of the voice's wiring may move at audio rate.
+bool Engine700::sourceFast(const wiring700::Source& source) const
+{
+    if (source.jack < 0)
+        return false;
+    return source.byCable ? audioRate(source.jack) : movesFast(source.jack);
 }
 
 // Per call: the pitch of each oscillator and the cutoff of each filter, per sample or ramped.
@@ -59,22 +57,19 @@ void Engine700::decideControlRates()
         std::fill(std::begin(audioRateCutoff), std::end(audioRateCutoff), true);
         return;
     }
-    const bool lfo1Fast = routes[lfo1_cv] >= 0; // its rate modulated: up to the audio range
-    static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
     for (int k = 0; k < 3; ++k)
     {
-        const auto& c = vcoControls[k];
-        // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H then
-        // its input.
-        const bool thirdFast = k == 2 && c.amount[1] != 0.0f && (routes[sh_in] >= 0 || routes[sh_clkin] >= 0);
-        const int extAmount = k == 0 ? 1 : 2;
-        audioRatePitch[k] = (c.amount[0] != 0.0f && lfo1Fast) || thirdFast
-                         || (c.amount[extAmount] != 0.0f && audioRate(kExt[k]));
+        bool fast = false;
+        for (int m = 0; m < 3; ++m)
+            fast = fast || (vcoControls[k].amount[m] != 0.0f && sourceFast(wiring700::kVcoPitch[k][m]));
+        audioRatePitch[k] = fast;
     }
-    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
     for (int f = 0; f < 2; ++f)
     {
-        const auto& c = filterControls[f];
-        audioRateCutoff[f] = (c.mod[2] != 0.0f && lfo1Fast) || (c.mod[3] != 0.0f && audioRate(kCv[f]));
+        bool fast = false;
+        for (int m = 0; m < 4; ++m)
+            fast = fast || (filterControls[f].mod[m] != 0.0f
+                            && sourceFast(wiring700::vcfCutoff(f, m, filterControls[f].adsr)));
+        audioRateCutoff[f] = fast;
     }
 }

@@ -65,34 +65,56 @@ void Engine700::decideReach()
     r.mixer = routedFrom[mix_out] || routedFrom[mix_inv];
 
     // The envelopes: heard by cable, by a running VCA or filter through its ADSR knob (whichever
-    // envelope it selects), and ADSR1 by VCO2 through its second modulation knob.
+    // envelope it selects), or by a running oscillator through a modulation knob.
     for (int n = 0; n < 2; ++n)
     {
         bool heard = routedFrom[n == 0 ? adsr1_out : adsr2_out];
         for (int k = 0; k < 2; ++k)
-            heard = heard || (r.vca[k] && vca[k].envelopeAmount() != 0.0f && vca[k].envelopeSelected() == n)
-                 || (r.vcf[k] && filterControls[k].mod[1] != 0.0f && filterControls[k].adsr == n);
-        r.adsr[n] = heard || (n == 0 && r.vcoWaves[1] != 0 && vcoControls[1].amount[1] != 0.0f);
+            heard = heard || (r.vca[k] && vca[k].envelopeAmount() != 0.0f && vca[k].envelopeSelected() == n);
+        const int out = n == 0 ? adsr1_out : adsr2_out;
+        r.adsr[n] = heard || cutoffHears(out) || pitchHears(out);
     }
 
     r.voicesSleep = voicesCanSleep();
 
-    // The shared sources. VCO3 hears the S&H through its modulation knob, every running
-    // oscillator and filter hears LFO1 through theirs, and the S&H may sample LFO1.
-    r.sampleHold = routedFrom[sh_out] || routedFrom[sh_clkout]
-                || (r.vcoWaves[2] != 0 && vcoControls[2].amount[1] != 0.0f);
-    bool lfo1 = routedFrom[lfo1_out] || (r.sampleHold && sampleHold.samplesLfo1());
-    for (int k = 0; k < 3; ++k)
-        lfo1 = lfo1 || (r.vcoWaves[k] != 0 && vcoControls[k].amount[0] != 0.0f);
-    for (int f = 0; f < 2; ++f)
-        lfo1 = lfo1 || (r.vcf[f] && filterControls[f].mod[2] != 0.0f);
-    r.lfo1 = lfo1;
+    // The shared sources. Running oscillators hear LFO1 and the S&H through their modulation
+    // knobs, every running filter hears LFO1 through its own, and the S&H may sample LFO1.
+    r.sampleHold = routedFrom[sh_out] || routedFrom[sh_clkout] || pitchHears(sh_out);
+    r.lfo1 = routedFrom[lfo1_out] || (r.sampleHold && sampleHold.samplesLfo1()) || pitchHears(lfo1_out)
+          || cutoffHears(lfo1_out);
     r.lfo2 = routedFrom[lfo2_out];
     r.pink = routedFrom[noise_pink];
     r.reverb = routedFrom[rev_out] || (routes[pan_in3] < 0 && p[pan_lvl3] != 0.0f);
 
     // The phaser is heard only through its output jack.
     r.phaser = routedFrom[ps_out];
+}
+
+// Whether a running oscillator hears this output through one of its modulation knobs, as the
+// voice's wiring declares them (VoiceWiring700.h). Asked once the waveforms are decided.
+bool Engine700::pitchHears(int output) const
+{
+    for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 3; ++m)
+        {
+            const wiring700::Source& s = wiring700::kVcoPitch[k][m];
+            if (reach.vcoWaves[k] != 0 && vcoControls[k].amount[m] != 0.0f && !s.byCable && s.jack == output)
+                return true;
+        }
+    return false;
+}
+
+// Whether a running filter hears this output through one of its cutoff knobs.
+bool Engine700::cutoffHears(int output) const
+{
+    for (int f = 0; f < 2; ++f)
+        for (int m = 0; m < 4; ++m)
+        {
+            const wiring700::Source s = wiring700::vcfCutoff(f, m, filterControls[f].adsr);
+            if (reach.vcf[f] && filterControls[f].mod[m] != 0.0f && !s.byCable && s.jack == output)
+                return true;
+        }
+    return false;
 }
 
 // A resting voice may sleep when nothing it makes is heard except through its VCAs (and its
@@ -119,12 +141,10 @@ bool Engine700::voicesCanSleep() const
 // at 0 V) goes into an input of the voice's own modules. Decided when the cables change.
 bool Engine700::cablesStayInVoices() const
 {
-    auto restsAtZero = [](int j) { return j == adsr1_out || j == adsr2_out || j == vca1_out || j == vca2_out; };
-    auto madeInVoice = [](int j) { return j < noise_white || (j >= rm_out && j <= vca2_out) || (j >= amp_in && j <= mix_out); };
     for (int dst = 0; dst < kNumJacks; ++dst)
     {
         const int src = routes[dst];
-        if (src < 0 || !madeInVoice(src) || jacks[src].kind != kOutput || restsAtZero(src))
+        if (!has(src, kMadeInVoice) || has(src, kRestsAtZero))
             continue;
         if (!(jacks[dst].voice && jacks[dst].kind == kInput))
             return false;

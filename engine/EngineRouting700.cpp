@@ -45,11 +45,8 @@ void Engine700::sanitiseRoutes()
 
 void Engine700::computePoly()
 {
-    auto isUtilityOut = [](int j)
-    { return j == amp_out || j == ef_out || j == int_out || j == mix_inv || j == mix_out || isMult1(j) || isMult2(j); };
-
     for (int j = 0; j < kNumJacks; ++j)
-        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !isUtilityOut(j);
+        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !has(j, kFollowsInputs);
 
     auto fromPoly = [this](int j) { return routes[j] >= 0 && polyOut[routes[j]]; };
 
@@ -97,6 +94,11 @@ void Engine700::resolveRoutes()
             in = {jackValues[from], jacks[from].voice ? kMaxVoices - 1 : 0, jacks[from].voice && polyOut[from]};
     }
 
+    // Where each oscillator's modulation knobs listen: an output directly, or an input's cable.
+    for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 3; ++m)
+            vcoPitchSource[k][m] = resolveSource(wiring700::kVcoPitch[k][m]);
+
     // A mult with no cable into it carries 0 V on all five jacks and is not run.
     for (int m = 0; m < 2; ++m)
     {
@@ -109,6 +111,17 @@ void Engine700::resolveRoutes()
             for (int j = base; j < base + 5; ++j)
                 std::fill(std::begin(jackValues[j]), std::end(jackValues[j]), 0.0f);
     }
+}
+
+// A source of the voice's wiring as a place to read: an input through its cable (or normal), an
+// output itself, or silence.
+Engine700::Input Engine700::resolveSource(const wiring700::Source& source) const
+{
+    if (source.jack < 0)
+        return {silence, 0, false};
+    if (source.byCable)
+        return inputs[source.jack];
+    return {jackValues[source.jack], jacks[source.jack].voice ? kMaxVoices - 1 : 0, false};
 }
 
 void Engine700::runMults()

@@ -23,7 +23,7 @@ T Engine700::readLanes(int jack, int v0) const
 }
 
 template <class T>
-void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1Out)
+void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
@@ -65,7 +65,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
     }
 
     T sel[3];
-    oscillatorsTick<T>(v0, live, lfo1Out, sel);
+    oscillatorsTick<T>(v0, live, sel);
 
     const T white(noise.white);
     const T ring = reach.ring ? RingMod700::processLanes(ringControls, sel[0], sel[1], sel[2], white,
@@ -80,7 +80,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
             ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
     }
 
-    filtersTick<T>(v0, live, sel, ring, lfo1Out, lamps);
+    filtersTick<T>(v0, live, sel, ring, lamps);
 
     // The two VCAs, then the utility chain that hangs off them by cable or normal.
     static constexpr int kVcaIn[2] = {vca1_in, vca2_in};
@@ -131,12 +131,11 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
 // (or every sample where an audio-rate signal moves it) and its phase increment ramped side by
 // side. Leaves each oscillator's chosen waveform in sel[k].
 template <class T>
-inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, float lfo1Out, T* sel)
+inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, lanes700::MaskOf<T> live, T* sel)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
-    static constexpr int kExt[3] = {vco1_ext, vco2_ext, vco3_ext};
     static constexpr int kSync[3] = {-1, vco2_sync, vco3_sync};
     static constexpr int kOut[3] = {vco1_sine, vco2_sine, vco3_sine};
     // An unheard oscillator (its pitch ramps rest for the call, see render) meets only zero levels.
@@ -151,11 +150,10 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
         {
             const int v = lowestVoice(due);
             // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
-            // VCO1's second source is its input; VCO2 hears ADSR1 then its input, VCO3 the S&H
-            // then its input.
-            const float second = k == 0 ? readVoice(vco1_ext, v) : (k == 1 ? jv[adsr1_out][v] : jv[sh_out][0]);
-            const float third = k == 0 ? 0.0f : readVoice(kExt[k], v);
-            const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], lfo1Out, second, third);
+            // The three modulation knobs listen where the voice's wiring says (VoiceWiring700.h).
+            const Input* src = vcoPitchSource[k];
+            const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], src[0].at[v & src[0].voiceMask],
+                                        src[1].at[v & src[1].voiceMask], src[2].at[v & src[2].voiceMask]);
             increment.set(v, Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
         }
         const T d = increment.next<T>(v0, live);
@@ -171,13 +169,12 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
 // with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
 // trace of hiss that lets a resonant filter start oscillating on its own.
 template <class T>
-inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
+inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, bool lamps)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
     static constexpr int kIn[2] = {vcf1_in, vcf2_in};
-    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
     static constexpr int kOut[2] = {vcf1_out, vcf2_out};
     const float white = noise.white;
     const T fourth[2] = {T(white), ring};
@@ -189,13 +186,17 @@ inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes7
         const T sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2] + fourth[f] * c.level[3]
                     + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
 
-        // The cutoff coefficient, voice by voice on its control ticks, ramped between.
+        // The cutoff coefficient, voice by voice on its control ticks, ramped between; its four
+        // modulations listen where the voice's wiring says (VoiceWiring700.h).
         ControlRampBank700& ramp = warps[f];
+        const Input* src = vcfCutoffSource[f];
         for (unsigned due = ramp.due(groupVoices(v0, kWidth), tickVoices, audioRateCutoff[f]); due != 0; due &= due - 1)
         {
             const int v = lowestVoice(due);
-            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * jv[kb_cv1][v] + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
-                                              + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
+            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * src[0].at[v & src[0].voiceMask]
+                                              + c.mod[1] * src[1].at[v & src[1].voiceMask]
+                                              + c.mod[2] * src[2].at[v & src[2].voiceMask]
+                                              + c.mod[3] * src[3].at[v & src[3].voiceMask]);
             ramp.set(v, num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
         }
         const T g = ramp.next<T>(v0, live);

@@ -2,7 +2,7 @@
 // between. Checked against the same engine computing them every sample: a slow patch must sound
 // the same within a small error, and a patch where an audio-rate signal drives a pitch or a cutoff
 // must not be ramped at all (bit for bit the same).
-#include "EngineFixture.h"
+#include "Consoles.h"
 
 #include "engine/ControlRamp700.h"
 
@@ -49,32 +49,22 @@ namespace
 {
 struct Pair
 {
-    Engine700 ramped, reference;
-    std::int16_t routes[kNumJacks];
+    Console ramped, reference;
 
-    explicit Pair(int factor)
+    explicit Pair(int factor) : ramped(factor), reference(factor, Paths{true, false, 8})
     {
-        reference.rampSlowControls = false;
-        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
-        for (Engine700* e : {&ramped, &reference})
-        {
-            e->prepare(48000.0, 512, factor);
-            std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), e->params);
-            e->settings.drift = 0.0f;
-            e->keyboard.mode = kb701::kPoly;
-            e->keyboard.voiceCount = 4;
-        }
+        ramped.poly(4);
+        reference.poly(4);
     }
 
     void set(int index, float value)
     {
-        ramped.params[index] = reference.params[index] = value;
+        ramped.engine.params[index] = reference.engine.params[index] = value;
     }
     void patch(int src, int dst)
     {
-        routes[dst] = static_cast<std::int16_t>(src);
-        ramped.setRoutes(routes);
-        reference.setRoutes(routes);
+        ramped.patch(src, dst);
+        reference.patch(src, dst);
     }
     // Neither the keyboard nor the envelope moves VCF1's cutoff.
     void fixCutoff()
@@ -84,8 +74,8 @@ struct Pair
     }
     void noteOn(int note)
     {
-        ramped.keyboard.noteOn(note, 0.8f);
-        reference.keyboard.noteOn(note, 0.8f);
+        ramped.engine.keyboard.noteOn(note, 0.8f);
+        reference.engine.keyboard.noteOn(note, 0.8f);
     }
 
     // Both rendered one sample per call (so that voice 0's VCO1 increment can be followed).
@@ -103,13 +93,13 @@ struct Pair
         for (int i = 1; i <= n; ++i)
         {
             float a, b, r;
-            ramped.render(&a, &r, 1);
-            reference.render(&b, &r, 1);
+            ramped.engine.render(&a, &r, 1);
+            reference.engine.render(&b, &r, 1);
             c.maxError = std::max(c.maxError, static_cast<double>(std::fabs(a - b)));
             sumA += static_cast<double>(a) * a;
             sumB += static_cast<double>(b) * b;
-            advanceA += ramped.vcos[0].dt[0];
-            advanceB += reference.vcos[0].dt[0];
+            advanceA += ramped.engine.vcos[0].dt[0];
+            advanceB += reference.engine.vcos[0].dt[0];
             if (i % window == 0)
             {
                 c.worstWindowDb = std::max(c.worstWindowDb, std::fabs(10.0 * std::log10((sumA + 1e-12) / (sumB + 1e-12))));

@@ -1,46 +1,37 @@
 // The engine works its knob-derived constants out again only when the panel, the bend, a setting
 // or a cable changed since the last call. Against an engine made to work them out on every call:
 // the same sound bit for bit while knobs, switches, settings and the bend move between calls.
-#include "EngineFixture.h"
-
-#include <random>
+#include "Consoles.h"
 
 namespace
 {
 struct Pair
 {
-    Engine700 cached, everyCall;
-    std::int16_t routes[jk700::kNumJacks];
+    Console cached, everyCall;
 
     Pair()
     {
-        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
-        routes[jk700::vcf1_cv] = jk700::lfo2_out;
-        for (Engine700* e : {&cached, &everyCall})
+        for (Console* c : {&cached, &everyCall})
         {
-            e->prepare(48000.0, 512, 2);
-            std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), e->params);
-            e->settings.drift = 0.0f;
-            e->setRoutes(routes);
-            e->keyboard.mode = kb701::kPoly;
-            e->keyboard.voiceCount = 8;
+            c->patch(jk700::lfo2_out, jk700::vcf1_cv);
+            c->poly(8);
         }
     }
 
     template <class Change> void both(Change change)
     {
-        change(cached);
-        change(everyCall);
+        change(cached.engine);
+        change(everyCall.engine);
     }
 
     // One call on each; the reference hears its cables again first, which makes it start over.
     void call(std::vector<float>& a, std::vector<float>& b)
     {
         float l[32], r[32];
-        cached.render(l, r, 32);
+        cached.engine.render(l, r, 32);
         a.insert(a.end(), l, l + 32);
-        everyCall.setRoutes(routes);
-        everyCall.render(l, r, 32);
+        everyCall.engine.setRoutes(everyCall.routes);
+        everyCall.engine.render(l, r, 32);
         b.insert(b.end(), l, l + 32);
     }
 };

@@ -580,7 +580,9 @@ TEST(Decimator, SoundAfterSilenceMatchesAFreshDecimator)
             call(l, r, silence.data(), silence.data());
             if (c > 4)
                 for (int j = 0; j < n; ++j)
+                {
                     ASSERT_EQ(outL[static_cast<size_t>(j)], 0.0f) << factor << "x call " << c;
+                }
         }
         for (int c = 0; c < calls; ++c)
         {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,17 @@ struct Rendered
         return measure::rms(rightChannel ? right : left, static_cast<size_t>(from), static_cast<size_t>(to));
     }
 };
+
+// Renders n base-rate samples in calls of at most 32, as the processor does.
+inline Rendered renderCalls(Engine700& engine, int n)
+{
+    Rendered out;
+    out.left.resize(static_cast<size_t>(n));
+    out.right.resize(static_cast<size_t>(n));
+    for (int s = 0; s < n; s += 32)
+        engine.render(out.left.data() + s, out.right.data() + s, std::min(32, n - s));
+    return out;
+}
 
 class EngineFixture : public ::testing::Test
 {
@@ -48,16 +61,7 @@ protected:
         engine->setRoutes(routes);
     }
 
-    // Renders n base-rate samples in calls of at most 32, as the processor does.
-    Rendered render(int n)
-    {
-        Rendered out;
-        out.left.resize(static_cast<size_t>(n));
-        out.right.resize(static_cast<size_t>(n));
-        for (int s = 0; s < n; s += 32)
-            engine->render(out.left.data() + s, out.right.data() + s, std::min(32, n - s));
-        return out;
-    }
+    Rendered render(int n) { return renderCalls(*engine, n); }
 
     int seconds(double s) const { return static_cast<int>(s * engine->sampleRate()); }
 

@@ -46,9 +46,13 @@ TEST(JackTable, KindsCountAndNormals)
         outputs += j.kind == jk700::kOutput;
         mults += j.kind == jk700::kMult;
         if (j.normal >= 0 && j.normal < 1000)
+        {
             EXPECT_EQ(jk700::jacks[j.normal].kind, jk700::kOutput) << j.id << " is normalled to an output";
+        }
         if (j.normal != -1)
+        {
             EXPECT_EQ(j.kind, jk700::kInput) << j.id;
+        }
     }
     EXPECT_EQ(mults, 10);
     EXPECT_EQ(inputs + outputs + mults, 137);
@@ -82,5 +86,38 @@ TEST(JackTable, RecordsAtTheEdgesOfTheTable)
         EXPECT_FLOAT_EQ(j.x, r.x) << r.id;
         EXPECT_FLOAT_EQ(j.y, r.y) << r.id;
     }
+}
+// The traits columns describe outputs (where a value comes from and how it moves) or the mults;
+// a trait on the wrong kind of jack, or a mult jack without its mult, would mislead the engine's
+// polyphony, sleep and control-rate decisions.
+TEST(JackTable, TraitsSitOnTheJacksTheyDescribe)
+{
+    using namespace jk700;
+    std::set<std::string> names;
+    int inMult[2] = {};
+    for (int j = 0; j < kNumJacks; ++j)
+    {
+        const Jack700& jack = jacks[j];
+        EXPECT_TRUE(names.insert(jack.name).second) << jack.id << ": each jack has its own name";
+        EXPECT_EQ(jack.voice, has(j, kPerVoice)) << jack.id;
+        if (has(j, kMadeInVoice | kSlow | kFollowsInputs | kRestsAtZero))
+        {
+            EXPECT_EQ(jack.kind, kOutput) << jack.id;
+        }
+        if (has(j, kMadeInVoice | kFollowsInputs | kRestsAtZero))
+        {
+            EXPECT_TRUE(jack.voice) << jack.id << " is made by a per-voice module";
+        }
+        if (has(j, kFollowsInputs | kRestsAtZero))
+        {
+            EXPECT_TRUE(has(j, kMadeInVoice)) << jack.id;
+        }
+        EXPECT_EQ(jack.kind == kMult, isMult1(j) != isMult2(j)) << jack.id << ": a mult jack is in one mult";
+        inMult[0] += isMult1(j);
+        inMult[1] += isMult2(j);
+    }
+    EXPECT_EQ(inMult[0], 5);
+    EXPECT_EQ(inMult[1], 5);
+    EXPECT_FALSE(isMult1(-1) || isMult2(-1) || has(-1, kPerVoice)) << "no jack has no traits";
 }
 } // namespace

@@ -3,32 +3,14 @@
 // in the output, in the lamps and in every per-voice jack, over random panels and cables, every
 // voice count and factor, keys coming and going (voices falling asleep and waking in the middle of
 // a group of lanes).
-#include "EngineFixture.h"
+#include "Consoles.h"
 
 #include "engine/Lanes700.h"
-
-#include <random>
 
 using namespace jk700;
 
 namespace
 {
-struct Console
-{
-    Engine700 engine;
-    std::int16_t routes[kNumJacks];
-
-    Console(int lanes, int factor)
-    {
-        engine.laneWidth = lanes;
-        engine.prepare(48000.0, 512, factor);
-        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine.params);
-        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
-        engine.setRoutes(routes);
-        engine.keyboard.mode = kb701::kPoly;
-    }
-};
-
 struct LanesCase
 {
     const char* name;
@@ -45,31 +27,17 @@ struct LanesCase
 // both consoles.
 void setUp(Console& c, const LanesCase& k)
 {
-    std::mt19937 rng(k.seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_int_distribution<int> jack(0, kNumJacks - 1);
+    RandomPatch patch(k.seed);
     if (k.randomPanel)
     {
-        for (int i = 0; i < pi700::kNumPanel; ++i)
-        {
-            const int steps = pi700::kSteps[i];
-            const float value = unit(rng) < 0.4f ? 0.0f : unit(rng);
-            c.engine.params[i] = steps < 1 ? value : std::floor(value * (steps - 1) + 0.5f);
-        }
-        c.engine.params[pi700::power] = 0.0f;
+        patch.panel(c.engine);
         c.engine.params[pi700::vca1_gain] = 0.0f; // resting voices may sleep
         c.engine.params[pi700::vca2_gain] = 0.0f;
     }
     c.engine.settings.vcf1Model = k.model;
     c.engine.settings.drift = 0.5f;
-    c.engine.keyboard.voiceCount = k.voices;
-    for (int n = 0; n < k.cables; ++n)
-    {
-        const int src = jack(rng), dst = jack(rng);
-        if (jacks[src].kind != kInput && jacks[dst].kind != kOutput && src != dst)
-            c.routes[dst] = static_cast<std::int16_t>(src);
-    }
-    c.engine.setRoutes(c.routes);
+    c.poly(k.voices);
+    patch.cables(c, k.cables);
 }
 
 class Lanes : public ::testing::TestWithParam<LanesCase> {};
@@ -80,7 +48,7 @@ TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
     const LanesCase& k = GetParam();
     if (k.width > lanes700::kWidth && !Engine700::wideLanesAvailable())
         GTEST_SKIP() << "this processor has no AVX2";
-    Console lanes(k.width, k.factor), alone(1, k.factor);
+    Console lanes(k.factor, Paths{true, true, k.width}), alone(k.factor, Paths{true, true, 1});
     setUp(lanes, k);
     setUp(alone, k);
 
@@ -124,7 +92,9 @@ TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
     // while others played.
     EXPECT_TRUE(k.randomPanel || lanes.engine.heard().voicesSleep) << k.name;
     if (k.voices > 1 && lanes.engine.heard().voicesSleep)
+    {
         EXPECT_GT(sounding, 0) << k.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

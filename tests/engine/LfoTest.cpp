@@ -153,10 +153,14 @@ TEST(Lfo, EveryWaveHasItsRangeAndShape)
         EXPECT_NEAR(s.hi, k.hi, k.tol) << k.wave;
         EXPECT_NEAR(s.mean, k.mean, 1e-3f) << k.wave;
         if (k.highFraction >= 0.0f) // time spent above 5 V: the duty cycle
+        {
             EXPECT_NEAR(s.highFraction, k.highFraction, 1e-4f) << k.wave;
+        }
         EXPECT_EQ(s.jumps, k.jumps) << k.wave;
         if (k.wave == Lfo700::kSine)
+        {
             EXPECT_LT(s.worstSine, 0.025f); // within 25 mV of a true 5 V sine
+        }
     }
 }
 
@@ -172,7 +176,9 @@ TEST(Lfo, TriangleRisesAndFallsInStraightLines)
         const float out = lfo.process(0.0f);
         const float d = std::fabs(out - previous);
         if (std::fabs(out) < 4.99f) // away from the corners
+        {
             ASSERT_NEAR(d, step, 1e-3f * step + 2e-6f);
+        }
         previous = out;
     }
 }

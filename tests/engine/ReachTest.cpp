@@ -1,70 +1,25 @@
 // The engine computes only what is heard: unheard waveforms, modules and resting voices are left
 // out. Checked against the same engine with everything running: the sound must be identical bit
 // for bit while nothing left out is heard, and a sleeping voice must wake without a click.
-#include "EngineFixture.h"
-
-#include <random>
+#include "Consoles.h"
 
 using namespace jk700;
 
 namespace
 {
-// One engine of a pair: the one that skips, or the reference that runs everything.
-struct Console
-{
-    Engine700 engine;
-    std::int16_t routes[kNumJacks];
-
-    Console(bool skip, double rate, int factor)
-    {
-        engine.skipUnheard = skip;
-        engine.prepare(rate, 512, factor);
-        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine.params);
-        engine.settings.drift = 0.0f;
-        std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
-        engine.setRoutes(routes);
-    }
-
-    Rendered render(int n)
-    {
-        Rendered out;
-        out.left.resize(static_cast<size_t>(n));
-        out.right.resize(static_cast<size_t>(n));
-        for (int s = 0; s < n; s += 32)
-            engine.render(out.left.data() + s, out.right.data() + s, std::min(32, n - s));
-        return out;
-    }
-};
+// The reference the skipping console is checked against: everything runs.
+constexpr Paths kEverythingRuns{false, true, 8};
 
 // A random panel with many levels at zero, a few random cables and some keys held: the same on
 // both consoles of a pair.
 void randomPatch(Console& c, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_int_distribution<int> jack(0, kNumJacks - 1);
-    for (int i = 0; i < pi700::kNumPanel; ++i)
-    {
-        const int steps = pi700::kSteps[i];
-        const float u = unit(rng);
-        const float value = u < 0.4f ? 0.0f : unit(rng);
-        c.engine.params[i] = steps < 1 ? value : std::floor(value * (steps - 1) + 0.5f);
-    }
-    c.engine.params[pi700::power] = 0.0f;
+    RandomPatch patch(seed);
+    patch.panel(c.engine);
     c.engine.settings.vcf1Model = static_cast<int>(seed % 2);
-    c.engine.keyboard.mode = kb701::kPoly;
-    c.engine.keyboard.voiceCount = 8;
-    const int cables = static_cast<int>(rng() % 8);
-    for (int k = 0; k < cables; ++k)
-    {
-        const int src = jack(rng), dst = jack(rng);
-        if (jacks[src].kind != kInput && jacks[dst].kind != kOutput && src != dst)
-            c.routes[dst] = static_cast<std::int16_t>(src);
-    }
-    c.engine.setRoutes(c.routes);
-    const int keys = 1 + static_cast<int>(rng() % 6); // the other voices never sound
-    for (int k = 0; k < keys; ++k)
-        c.engine.keyboard.noteOn(36 + static_cast<int>(rng() % 48), unit(rng));
+    c.poly(8);
+    patch.cables(c, static_cast<int>(patch.draw() % 8));
+    patch.keys(c.engine, 1 + static_cast<int>(patch.draw() % 6)); // the other voices never sound
 }
 } // namespace
 
@@ -74,7 +29,7 @@ TEST(Reach, RandomPatchesSoundTheSameAsWithEverythingRunning)
     for (unsigned seed = 1; seed <= 24; ++seed)
     {
         const int factor = 1 << (seed % 3);
-        Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+        Console skipping(factor), reference(factor, kEverythingRuns);
         randomPatch(skipping, seed);
         randomPatch(reference, seed);
 
@@ -93,7 +48,7 @@ TEST(Reach, RandomPatchesSoundTheSameAsWithEverythingRunning)
 
 TEST(Reach, DefaultPanelRunsOnlyTheHeardPath)
 {
-    Console c(true, 48000.0, 2);
+    Console c(2);
     float l, r;
     c.engine.render(&l, &r, 1);
     const auto& heard = c.engine.heard();
@@ -120,7 +75,7 @@ TEST(Reach, ASleepingVoiceWakesLikeOneThatRanThroughout)
 {
     for (int factor : {1, 2, 4})
     {
-        Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+        Console skipping(factor), reference(factor, kEverythingRuns);
         for (Console* c : {&skipping, &reference})
         {
             c->engine.params[pi700::rev_lvl1] = 0.0f; // no reverb tail across the pause
@@ -196,7 +151,7 @@ TEST(Reach, UnheardSharedSourcesLeaveTheSoundAlone)
     for (const auto& c : kSharedCases)
         for (int factor : {1, 2, 4})
         {
-            Console skipping(true, 48000.0, factor), reference(false, 48000.0, factor);
+            Console skipping(factor), reference(factor, kEverythingRuns);
             for (Console* k : {&skipping, &reference})
             {
                 for (const auto& [from, to] : c.cables)
@@ -228,7 +183,7 @@ TEST(Reach, UnheardSharedSourcesLeaveTheSoundAlone)
 // default panel, and LFO1 with its delay fading in after a key.
 TEST(Reach, UnheardLfosStillMoveTheirLamps)
 {
-    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    Console skipping(2), reference(2, kEverythingRuns);
     for (Console* k : {&skipping, &reference})
     {
         k->engine.params[pi700::lfo1_delay] = 0.3f;
@@ -263,7 +218,7 @@ TEST(Reach, UnheardLfosStillMoveTheirLamps)
 // throughout still has a ringing tail by then; the other has next to nothing.
 TEST(Reach, AReverbHeardAgainStartsFromSilence)
 {
-    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    Console skipping(2), reference(2, kEverythingRuns);
     double loudest[2] = {};
     Console* consoles[2] = {&skipping, &reference};
     for (int k = 0; k < 2; ++k)
@@ -291,7 +246,7 @@ TEST(Reach, AReverbHeardAgainStartsFromSilence)
 // everything running: the same sound bit for bit before and after its levels go to zero.
 TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
 {
-    Console skipping(true, 48000.0, 2), reference(false, 48000.0, 2);
+    Console skipping(2), reference(2, kEverythingRuns);
     for (Console* c : {&skipping, &reference})
     {
         c->routes[vcf1_cv] = vca2_out; // VCA2 moves VCF1's cutoff
@@ -316,7 +271,7 @@ TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
 // over to ADSR2 meets ADSR2's attack from 0 V, as for a new note.
 TEST(Reach, AnEnvelopeHeardAgainStartsFromRest)
 {
-    Console c(true, 48000.0, 2);
+    Console c(2);
     c.engine.params[pi700::adsr2_a] = 0.5f; // a slow attack, easy to see
     c.engine.keyboard.noteOn(48, 0.8f);
     c.render(9600);

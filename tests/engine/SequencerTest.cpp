@@ -588,7 +588,9 @@ TEST_F(Sequencer, ControlInputsActOnRisingCrossingsOfSevenVolts)
         EXPECT_EQ(seq.running, c.runningAfter) << "input " << c.input;
         EXPECT_EQ(seq.currentStep, c.stepAfter < 0 ? 5 : c.stepAfter) << "input " << c.input;
         if (c.stepAfter == 0)
+        {
             EXPECT_EQ(seq.seriesChannel, 0);
+        }
 
         // A level held high does not act again.
         seq.selectStep(4);

@@ -92,7 +92,9 @@ TEST(StdOsc, LevelKnob)
             peak = std::max(peak, std::fabs(v));
         EXPECT_NEAR(peak, c.peak, 1e-4f) << c.knob;
         if (c.peak == 0.0f)
+        {
             EXPECT_EQ(osc.phase, 0.0f) << "the phase stands still while off";
+        }
     }
 }
 

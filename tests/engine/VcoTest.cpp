@@ -695,8 +695,10 @@ TEST_P(VcoLanes, BatchGivesExactlyWhatFloatGivesVoiceByVoice)
             want.putJacks(jacksOneByOne, lc.v0 + i, true, lc.waves);
             for (int w = 0; w < 4; ++w)
                 if (lc.waves & Vco700::wave(w))
+                {
                     ASSERT_EQ(lanes700::lane(got.*laneJacks[w], i), want.*jacks[w])
                         << "waveform " << w << ", lane " << i << ", sample " << s;
+                }
             ASSERT_EQ(lanes700::lane(got.selected, i), want.selected) << "lane " << i << ", sample " << s;
         }
         ASSERT_EQ(std::memcmp(&lanes, &reference, sizeof lanes), 0) << "state differs after sample " << s;
