@@ -62,6 +62,11 @@ int KalvexProcessor::controllerFor(int position) const
     return -1;
 }
 
+int KalvexProcessor::parameterOfController(int cc) const
+{
+    return cc >= 0 && cc < 128 ? midiMap[cc].load() : -1;
+}
+
 void KalvexProcessor::forgetControllers(const juce::String& id)
 {
     const int position = paramIds.indexOf(id);
@@ -72,10 +77,16 @@ void KalvexProcessor::forgetControllers(const juce::String& id)
             slot.store(-1);
 }
 
-std::vector<Cable700> KalvexProcessor::cablesCopy() const
+std::vector<Cable700> KalvexProcessor::cablesSnapshot() const
 {
     const juce::ScopedLock lock(patchLock);
     return cables;
+}
+
+juce::String KalvexProcessor::presetName() const
+{
+    const juce::ScopedLock lock(patchLock);
+    return currentPresetName;
 }
 
 void KalvexProcessor::notifyUi(std::function<void()>& callback)

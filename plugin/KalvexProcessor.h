@@ -73,6 +73,9 @@ public:
     void setExtValue(const juce::String& id, float plainValue);
     void sendCommand(int code, int value);
     void setCables(std::vector<Cable700> newCables);
+    // Any thread: a host may save the state on a thread of its own while the editor patches.
+    std::vector<Cable700> cablesSnapshot() const;
+    juce::String presetName() const;
     void notifyUi(std::function<void()>& callback);
     // Tells an LV2 host every parameter's value (see ControlInterface.cpp); nothing elsewhere.
     void announceParametersToHost();
@@ -106,11 +109,9 @@ public:
     // The preset library.
     std::vector<PresetEntry> presets;
     std::atomic<int> currentProgram{0}; // the host asks for it on threads of its own
-    juce::String currentPresetName{"Init"};
     juce::File userPresetFolder{defaultUserPresetFolder()}; // tests point it elsewhere
 
-    // The patch and its hand-over to the audio thread.
-    std::vector<Cable700> cables;
+    // The patch's hand-over to the audio thread.
     std::atomic<std::int16_t> pendingRoutes[jk700::kNumJacks];
     std::atomic<int> routeGeneration{0};
     CommandQueue700 commands;
@@ -128,11 +129,10 @@ public:
     bool isLearning() const { return learnTarget() >= 0; }
     // The lowest controller that moves the parameter at this position of paramIds, or -1.
     int controllerFor(int position) const;
+    // The position in paramIds of the parameter this controller moves, or -1.
+    int parameterOfController(int cc) const;
     // Unmaps every controller that moves this parameter, not only the lowest.
     void forgetControllers(const juce::String& id);
-
-    std::atomic<int> midiMap[128];
-    std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
 
     std::atomic<bool> manualGate{false};
     std::atomic<bool> midiActivity{false};
@@ -144,11 +144,12 @@ public:
 private:
     void collectFactoryPresets();
     void publishRoutes(const std::vector<Cable700>& list);
-    std::vector<Cable700> cablesCopy() const;
 
     // Guards the cable list and the preset name against a host that asks for the state on another
     // thread while the message thread changes them. The audio thread never takes it.
     juce::CriticalSection patchLock;
+    std::vector<Cable700> cables;
+    juce::String currentPresetName{"Init"};
 
     void applySettings();
     void runCommand(const EngineCommand& command);
@@ -177,6 +178,10 @@ private:
     float midiBendValue = 0.0f;
     int lastVoiceMode = -1;
     int lastVoiceCount = -1;
+    // Controller number -> position in paramIds, or -1. Written by the learn commit on the audio
+    // thread and by clears and state restores on the message thread, one atomic entry at a time.
+    std::atomic<int> midiMap[128];
+    std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
     std::atomic<int> learnArmed{-1}; // the parameter waiting for a controller, or -1
     int caughtTarget = -1;           // audio thread: the parameter of learnedController
 

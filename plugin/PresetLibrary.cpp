@@ -176,7 +176,7 @@ Preset700 KalvexProcessor::currentAsPreset(const juce::String& name, const juce:
         if (s.notInPreset == 0 && std::abs(value - s.def) > 0.0001f) // defaults are left out
             p.settings.set(s.id, static_cast<double>(value));
     }
-    p.cables = cablesCopy();
+    p.cables = cablesSnapshot();
     return p;
 }
 

@@ -82,9 +82,9 @@ protected:
     void expectMapSound()
     {
         std::vector<int> controllersOf(size_t(proc->paramIds.size()), 0);
-        for (auto& m : proc->midiMap)
+        for (int cc = 0; cc < 128; ++cc)
         {
-            const int i = m.load();
+            const int i = proc->parameterOfController(cc);
             ASSERT_TRUE(i >= -1 && i < proc->paramIds.size()) << i;
             if (i >= 0)
             {
@@ -122,7 +122,7 @@ TEST_F(Concurrency, LearnArmedAndRearmedWhileControllersArrive)
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 90, 0), 0);
     proc->processBlock(buffer, midi);
     proc->processBlock(buffer, midi);
-    EXPECT_EQ(proc->midiMap[90].load(), proc->paramIds.indexOf("vcf1_res"));
+    EXPECT_EQ(proc->parameterOfController(90), proc->paramIds.indexOf("vcf1_res"));
 }
 
 TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
@@ -148,7 +148,7 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
     proc->setCables(b);
     waitBlocks(audio, 2);
     audio.stop();
-    EXPECT_EQ(proc->cables.size(), b.size());
+    EXPECT_EQ(proc->cablesSnapshot().size(), b.size());
     EXPECT_EQ(proc->engine.routes[jk700::mult2_1], jk700::vco2_saw);
     EXPECT_EQ(proc->engine.routes[jk700::vcf2_in], jk700::mult1_2);
     EXPECT_EQ(proc->engine.routes[jk700::mult1_1], -1);

@@ -24,12 +24,10 @@ TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
     controller(20, 5);
     block();
     EXPECT_FALSE(proc->isLearning());
-    EXPECT_EQ(proc->learnedController.load(), 20);
-    EXPECT_EQ(proc->midiMap[20].load(), -1);
+    EXPECT_EQ(proc->parameterOfController(20), -1);
     EXPECT_NEAR(value("vcf1_cutoff"), 0.62f, 1e-6f) << "the learning message itself moves nothing";
     block();
-    EXPECT_EQ(proc->learnedController.load(), -1);
-    EXPECT_EQ(proc->midiMap[20].load(), position("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(20), position("vcf1_cutoff"));
 
     controller(20, 127);
     block();
@@ -43,17 +41,17 @@ TEST_F(MidiLearn, SecondControllerForTheSameParameterReplacesTheFirst)
 {
     learn("vcf1_res", 21);
     learn("vcf1_res", 22);
-    EXPECT_EQ(proc->midiMap[21].load(), -1);
-    EXPECT_EQ(proc->midiMap[22].load(), position("vcf1_res"));
+    EXPECT_EQ(proc->parameterOfController(21), -1);
+    EXPECT_EQ(proc->parameterOfController(22), position("vcf1_res"));
 }
 
 TEST_F(MidiLearn, LearningAControllerInUseMovesIt)
 {
     learn("vcf1_res", 21);
     learn("lfo1_freq", 21);
-    EXPECT_EQ(proc->midiMap[21].load(), position("lfo1_freq"));
+    EXPECT_EQ(proc->parameterOfController(21), position("lfo1_freq"));
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_NE(proc->midiMap[cc].load(), position("vcf1_res"));
+        EXPECT_NE(proc->parameterOfController(cc), position("vcf1_res"));
 }
 
 TEST_F(MidiLearn, SettingsCanBeLearnedAndSnapLikeAnyParameter)
@@ -68,7 +66,7 @@ TEST_F(MidiLearn, UnknownTargetChangesNothing)
 {
     learn("no_such_param", 25);
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_EQ(proc->midiMap[cc].load(), -1);
+        EXPECT_EQ(proc->parameterOfController(cc), -1);
 }
 
 TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
@@ -97,7 +95,7 @@ TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
 
 TEST_F(MidiLearn, MapEntriesOutsideTheParameterListAreIgnored)
 {
-    proc->midiMap[40].store(5000);
+    mapControllers(*proc, "40=no_such_param");
     controller(40, 127);
     block();
     for (int i = 0; i < kNumPanelParams700; ++i)
