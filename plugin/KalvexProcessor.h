@@ -143,6 +143,10 @@ public:
 
 private:
     void collectFactoryPresets();
+    // The patch and the preset name as one change: the cable list is stored and its routes
+    // published under one hold of patchLock, so two writers (the editor and a host restoring the
+    // state on its own thread) can never leave the routes of one list playing under the other.
+    void replacePatch(std::vector<Cable700> list, const juce::String* name);
     void publishRoutes(const std::vector<Cable700>& list);
 
     // Guards the cable list and the preset name against a host that asks for the state on another

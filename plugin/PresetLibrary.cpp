@@ -148,12 +148,7 @@ void KalvexProcessor::loadPresetData(const Preset700& preset)
         p->setValueNotifyingHost(p->convertTo0to1(static_cast<float>(value)));
     }
 
-    {
-        const juce::ScopedLock lock(patchLock);
-        currentPresetName = preset.name;
-        cables = preset.cables;
-    }
-    publishRoutes(preset.cables);
+    replacePatch(preset.cables, &preset.name);
     notifyUi(onCablesChanged);
 
     sendCommand(6, 0); // every sound starts with the sequencer stopped and rewound

@@ -93,6 +93,17 @@ protected:
         }
     }
 
+    // The routes handed to the audio thread, as the patch now drawn would publish them.
+    void expectRoutesOfTheDrawnPatch(const char* when)
+    {
+        std::int16_t expected[jk700::kNumJacks];
+        std::fill(std::begin(expected), std::end(expected), std::int16_t(-1));
+        for (const auto& c : proc->cablesSnapshot())
+            expected[c.dst] = std::int16_t(c.src);
+        for (int j = 0; j < jk700::kNumJacks; ++j)
+            ASSERT_EQ(proc->pendingRoutes[j].load(), expected[j]) << when << ": jack " << jk700::jacks[j].id;
+    }
+
     std::unique_ptr<KalvexProcessor> proc;
 };
 
@@ -152,6 +163,57 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
     EXPECT_EQ(proc->engine.routes[jk700::mult2_1], jk700::vco2_saw);
     EXPECT_EQ(proc->engine.routes[jk700::vcf2_in], jk700::mult1_2);
     EXPECT_EQ(proc->engine.routes[jk700::mult1_1], -1);
+    EXPECT_TRUE(audio.allFinite());
+}
+
+// A host restores the state on a thread of its own while the editor patches and reads the patch
+// and the name back (drawing the cables, showing the name, saving). Every round both write at
+// once; afterwards the routes the audio thread plays are those of the list the editor draws.
+TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorReadsThePatch)
+{
+    const std::vector<Cable700> a{{jk700::vco1_saw, jk700::mult1_1, "red"}, {jk700::lfo1_out, jk700::vco1_pwm, "white"}};
+    const std::vector<Cable700> b{{jk700::vco2_saw, jk700::mult2_1, "blue"}, {jk700::mult1_2, jk700::vcf2_in, "green"}};
+    const std::vector<Cable700> c{{jk700::noise_pink, jk700::vcf1_in, "yellow"}};
+    std::vector<juce::MemoryBlock> states(2);
+    proc->setCables(a);
+    proc->loadPresetData(proc->currentAsPreset("State A", {}));
+    proc->getStateInformation(states[0]);
+    proc->setCables(b);
+    proc->loadPresetData(proc->currentAsPreset("State B", {}));
+    proc->getStateInformation(states[1]);
+
+    AudioThread audio(*proc);
+    std::atomic<int> go{0}, finished{0};
+    constexpr int kRounds = 300;
+    std::thread host([&] {
+        for (int round = 1; round <= kRounds; ++round)
+        {
+            while (go.load() < round)
+                std::this_thread::yield();
+            const auto& block = states[size_t(round % 2)];
+            proc->setStateInformation(block.getData(), int(block.getSize()));
+            finished.store(round);
+        }
+    });
+
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        go.store(round);
+        proc->setCables(round % 3 == 0 ? a : c);
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto drawn = proc->cablesSnapshot();
+            const auto shown = proc->presetName();
+            ASSERT_TRUE(drawn.size() == a.size() || drawn.size() == c.size()) << drawn.size();
+            ASSERT_TRUE(shown == "State A" || shown == "State B") << shown;
+        }
+        while (finished.load() < round)
+            std::this_thread::yield();
+        ASSERT_NO_FATAL_FAILURE(expectRoutesOfTheDrawnPatch(("round " + std::to_string(round)).c_str()));
+    }
+    host.join();
+    waitBlocks(audio, 2);
+    audio.stop();
     EXPECT_TRUE(audio.allFinite());
 }
 
