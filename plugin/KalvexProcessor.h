@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plugin/CommandQueue700.h"
+#include "plugin/HostHandOver700.h"
 #include "engine/Engine700.h"
 #include "plugin/PublishedValues700.h"
 #include "state/Cable700.h"
@@ -163,7 +164,12 @@ private:
     void smoothParameters(int samples); // once per slice of that many host samples
     void allNotesOff(bool clearUiKeys);
     void publish(int numSamples, double elapsedSeconds);
-    int oversamplingSetting() const;
+    int oversamplingSetting();
+    // Audio thread: the value a parameter plays at, by its position in paramIds. A learned
+    // controller's value stands in for the host's until the host has taken it (or the host's own
+    // value moves), so the sound follows the controller at once.
+    float playedValue(int position);
+    void holdLearnedValue(int position, float normalised);
     void handleRawMidi(const juce::MidiMessageMetadata& event);
 
     std::array<juce::RangedAudioParameter*, kNumPanelParams700 + kNumExtParams700> hostParams{};
@@ -188,6 +194,10 @@ private:
     std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
     std::atomic<int> learnArmed{-1}; // the parameter waiting for a controller, or -1
     int caughtTarget = -1;           // audio thread: the parameter of learnedController
+    bool holding[HostHandOver700::kSlots] = {};
+    float held[HostHandOver700::kSlots] = {};     // the learned value played meanwhile
+    float heldOver[HostHandOver700::kSlots] = {}; // the host's value it stands in for
+    HostHandOver700 toHost{[this](int i, float v) { hostParams[static_cast<size_t>(i)]->setValueNotifyingHost(v); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(KalvexProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexProcessor)

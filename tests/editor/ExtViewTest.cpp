@@ -3,6 +3,7 @@
 // that repaints only when something shown has changed.
 #include "EditorTestSupport.h"
 #include "ControllerMap.h"
+#include "MessagePump.h"
 #include "ProcessorFixture.h"
 #include "editor/ExtView700.h"
 #include "state/ValueText700.h"
@@ -235,6 +236,7 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
         controller(21, cc);
         block();
         midi.clear();
+        runMessagesUntil([&] { return std::abs(value(id) - expected) <= 1e-4f; }); // handed over on the message thread
         EXPECT_NEAR(value(id), expected, 1e-4f) << "controller value " << cc;
     }
 }

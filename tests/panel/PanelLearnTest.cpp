@@ -1,6 +1,7 @@
 // The learn menu of a panel control, answered through its result handler as the menu would: it
 // arms a learn that a controller then completes, offers to clear the lowest controller and clears
 // them all, waits while a learn is pending anywhere, and answers nothing once the panel is gone.
+#include "../processor/MessagePump.h"
 #include "../processor/ControllerMap.h"
 #include "GestureFixture.h"
 
@@ -67,6 +68,7 @@ TEST_F(Learn, ALearnedControllerMovesItsParameterSurvivesTheStateAndIsCleared)
     render(*proc, -1, 0);  // committed
     EXPECT_EQ(proc->parameterOfController(21), position("vcf1_cutoff"));
     render(*proc, 21, 127);
+    runMessagesUntil([&] { return raw("vcf1_cutoff") > 0.999f; }); // the host hears it from the message thread
     EXPECT_NEAR(raw("vcf1_cutoff"), 1.0f, 1e-3f);
 
     juce::MemoryBlock state;

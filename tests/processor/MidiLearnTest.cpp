@@ -1,5 +1,6 @@
 // MIDI learn: a controller caught while learning is committed at the next block; a parameter has
 // at most one controller and the newest mapping wins; mapped controllers drive their parameter.
+#include "MessagePump.h"
 #include "ProcessorFixture.h"
 
 namespace
@@ -15,6 +16,11 @@ protected:
         block(); // committed at the start of the next
     }
     int position(const char* id) const { return proc->paramIds.indexOf(id); }
+    // The host hears a learned controller from the message thread, a moment after the sound.
+    void untilTheHostHas(const char* id, float v)
+    {
+        runMessagesUntil([&] { return value(id) == v; });
+    }
 };
 
 TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
@@ -31,9 +37,11 @@ TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
 
     controller(20, 127);
     block();
+    untilTheHostHas("vcf1_cutoff", 1.0f);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 1.0f);
     controller(20, 0);
     block();
+    untilTheHostHas("vcf1_cutoff", 0.0f);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.0f);
 }
 
@@ -59,6 +67,7 @@ TEST_F(MidiLearn, SettingsCanBeLearnedAndSnapLikeAnyParameter)
     learn("voices", 30);
     controller(30, 127);
     block();
+    untilTheHostHas("voices", 4.0f);
     EXPECT_EQ(value("voices"), 4.0f);
 }
 
@@ -78,6 +87,7 @@ TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
     learn("vco1_pw", 1);
     controller(1, 0);
     block();
+    untilTheHostHas("vco1_pw", 0.0f);
     EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f) << "the wheel now moves the parameter";
     EXPECT_FLOAT_EQ(value("vco1_pw"), 0.0f);
 }
@@ -89,6 +99,7 @@ TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
     block();
     controller(123, 127);
     block();
+    untilTheHostHas("vco2_pw", 1.0f);
     EXPECT_TRUE(engine().keyboard.slots[0].gate);
     EXPECT_FLOAT_EQ(value("vco2_pw"), 1.0f);
 }
