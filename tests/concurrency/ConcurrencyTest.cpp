@@ -184,7 +184,7 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorReadsThePatch)
 
     AudioThread audio(*proc);
     std::atomic<int> go{0}, finished{0};
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 150;
     std::thread host([&] {
         for (int round = 1; round <= kRounds; ++round)
         {
@@ -199,16 +199,16 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorReadsThePatch)
     for (int round = 1; round <= kRounds; ++round)
     {
         go.store(round);
-        proc->setCables(round % 3 == 0 ? a : c);
-        for (int k = 0; k < 3; ++k)
+        // The editor patches and reads back for as long as the restore runs, so its writes land
+        // before, inside and after the host's.
+        do
         {
+            proc->setCables(round % 3 == 0 ? a : c);
             const auto drawn = proc->cablesSnapshot();
             const auto shown = proc->presetName();
             ASSERT_TRUE(drawn.size() == a.size() || drawn.size() == c.size()) << drawn.size();
             ASSERT_TRUE(shown == "State A" || shown == "State B") << shown;
-        }
-        while (finished.load() < round)
-            std::this_thread::yield();
+        } while (finished.load() < round);
         ASSERT_NO_FATAL_FAILURE(expectRoutesOfTheDrawnPatch(("round " + std::to_string(round)).c_str()));
     }
     host.join();
