@@ -127,8 +127,9 @@ private:
     void printCables()
     {
         juce::String text;
-        text << "cables " << static_cast<int>(proc.cables.size()) << "\n";
-        for (const auto& c : proc.cables)
+        const auto cables = proc.cablesSnapshot();
+        text << "cables " << static_cast<int>(cables.size()) << "\n";
+        for (const auto& c : cables)
             text << "cable " << jk700::jacks[c.src].id << " -> " << jk700::jacks[c.dst].id << "\n";
         if (text != lastCables)
             emit(lastCables = text);

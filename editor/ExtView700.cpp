@@ -131,7 +131,7 @@ std::uint64_t ExtView700::shownHash() const
     std::fill(std::begin(controllers), std::end(controllers), -1);
     for (int cc = 127; cc >= 0; --cc)
     {
-        const int position = kalvex.midiMap[cc].load();
+        const int position = kalvex.parameterOfController(cc);
         if (position < 0)
             continue;
         for (size_t i = 0; i < items.size(); ++i)

@@ -99,13 +99,13 @@ void TopBar700::step(int delta)
 void TopBar700::refresh()
 {
     const int current = kalvex.getCurrentProgram();
+    const auto name = kalvex.presetName();
     juce::String category;
     if (static_cast<size_t>(current) < kalvex.presets.size()
-        && kalvex.presets[static_cast<size_t>(current)].name == kalvex.currentPresetName)
+        && kalvex.presets[static_cast<size_t>(current)].name == name)
         category = kalvex.presets[static_cast<size_t>(current)].category;
 
-    const auto text = category.isEmpty() ? kalvex.currentPresetName
-                                         : category.toUpperCase() + "   " + kalvex.currentPresetName;
+    const auto text = category.isEmpty() ? name : category.toUpperCase() + "   " + name;
     if (text != presetButton.getButtonText())
     {
         presetButton.setButtonText(text);

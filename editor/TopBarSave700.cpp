@@ -9,7 +9,7 @@ void TopBar700::save()
     // Deleted by the modal manager when dismissed.
     auto* dialog = new juce::AlertWindow("Save preset", "The preset keeps the panel, the cables and the settings.",
                                          juce::MessageBoxIconType::NoIcon);
-    dialog->addTextEditor("name", kalvex.currentPresetName, {}, false);
+    dialog->addTextEditor("name", kalvex.presetName(), {}, false);
     dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     juce::Component::SafePointer<TopBar700> bar(this);

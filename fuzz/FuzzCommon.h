@@ -53,11 +53,11 @@ inline void checkInstrument(KalvexProcessor& p)
         if (!(v >= extParams700()[k].min && v <= extParams700()[k].max))
             fail("setting out of range:", extParams700()[k].id);
     }
-    for (const auto& c : p.cables)
+    for (const auto& c : p.cablesSnapshot())
         if (!cable700::isValid(c.src, c.dst))
             fail("invalid cable", "");
-    for (auto& m : p.midiMap)
-        if (m.load() < -1 || m.load() >= p.paramIds.size())
+    for (int cc = 0; cc < 128; ++cc)
+        if (p.parameterOfController(cc) < -1 || p.parameterOfController(cc) >= p.paramIds.size())
             fail("controller mapped to nothing", "");
 
     juce::AudioBuffer<float> buffer(2, 64);

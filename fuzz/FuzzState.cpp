@@ -15,7 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         for (int i = 0; i < p.getNumPrograms(); ++i)
         {
             p.setCurrentProgram(i);
-            p.midiMap[i].store(i);
+            p.armLearn(i); // the controller of the same number, caught and committed by two blocks
+            juce::AudioBuffer<float> audio(2, 64);
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, i, 0), 0);
+            p.processBlock(audio, midi);
+            p.processBlock(audio, midi);
             juce::MemoryBlock block;
             p.getStateInformation(block);
             folder.getChildFile("state_" + juce::String(i)).replaceWithData(block.getData(), block.getSize());
@@ -40,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p.getStateInformation(first);
     for (auto* param : p.getParameters())
         values.push_back(param->getValue());
-    const auto name = p.currentPresetName;
-    const auto cables = p.cables.size();
+    const auto name = p.presetName();
+    const auto cables = p.cablesSnapshot().size();
     p.setStateInformation(first.getData(), int(first.getSize()));
     for (size_t i = 0; i < values.size(); ++i)
         if (p.getParameters()[int(i)]->getValue() != values[i])
             fuzz700::fail("a saved state restores another value of", p.paramIds[int(i)].toRawUTF8());
-    if (p.currentPresetName != name || p.cables.size() != cables)
+    if (p.presetName() != name || p.cablesSnapshot().size() != cables)
         fuzz700::fail("a saved state restores another name or other cables", "");
     p.getStateInformation(second);
     p.setStateInformation(second.getData(), int(second.getSize()));

@@ -25,7 +25,7 @@ bool validJack(int j)
 void PanelView700::rebuildCables()
 {
     std::vector<CableView> next;
-    for (const auto& cable : proc.cables)
+    for (const auto& cable : proc.cablesSnapshot())
     {
         if (!validJack(cable.src) || !validJack(cable.dst))
             continue;

@@ -12,7 +12,7 @@
 
 void PanelView700::cablePress(int jack, const juce::MouseEvent& e)
 {
-    auto list = proc.cables;
+    auto list = proc.cablesSnapshot();
     const auto& mods = e.mods;
     if (mods.isCtrlDown() || mods.isAltDown() || mods.isRightButtonDown())
     {
@@ -75,7 +75,7 @@ void PanelView700::cableDrag(juce::Point<float> p)
 {
     dragPos = p;
     const int jack = jackAt(p);
-    const int target = connectCable700(dragFrom, jack, proc.cables).src >= 0 ? jack : -1;
+    const int target = connectCable700(dragFrom, jack, proc.cablesSnapshot()).src >= 0 ? jack : -1;
     if (target != dropTarget)
         ringChanged(std::exchange(dropTarget, target), target);
 }
@@ -106,7 +106,7 @@ void PanelView700::plugCarried(Cable700 cable, std::vector<Cable700> list)
 
 void PanelView700::cableDrop(juce::Point<float> p)
 {
-    const auto ends = connectCable700(dragFrom, jackAt(p), proc.cables);
+    const auto ends = connectCable700(dragFrom, jackAt(p), proc.cablesSnapshot());
     if (ends.src < 0)
     {
         // Dropped in the air or on a jack that cannot take it: the cable is gone.
@@ -115,7 +115,7 @@ void PanelView700::cableDrop(juce::Point<float> p)
         repaint();
         return;
     }
-    auto list = proc.cables;
+    auto list = proc.cablesSnapshot();
     // An input, or a mult jack, takes one plug: the one there makes way.
     list.erase(std::remove_if(list.begin(), list.end(), [&ends](const Cable700& c) { return c.dst == ends.dst; }),
                list.end());
@@ -136,7 +136,7 @@ void PanelView700::cancelCarry()
         return;
     }
     // A plug taken out goes back into its jack, in its old place in the list.
-    auto list = proc.cables;
+    auto list = proc.cablesSnapshot();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(pickedIndex, list.size())), pickedCable);
     plugCarried(pickedCable, std::move(list));
 }

@@ -71,7 +71,7 @@ void PanelView700::selfTest()
             break;
         }
 
-    for (const auto& cable : proc.cables)
+    for (const auto& cable : proc.cablesSnapshot())
         std::printf("%s -> %s\n", jk700::jacks[cable.src].id, jk700::jacks[cable.dst].id);
     juce::String line;
     for (const char* id : {"vcf1_cutoff", "vco1_pw", "vco1_wave", "vcf2_mode"})

@@ -15,16 +15,22 @@ void KalvexProcessor::sendCommand(Command700 command, int value)
 
 void KalvexProcessor::setCables(std::vector<Cable700> newCables)
 {
-    {
-        const juce::ScopedLock lock(patchLock);
-        cables = newCables;
-    }
-    publishRoutes(newCables);
+    replacePatch(std::move(newCables), nullptr);
     notifyUi(onCablesChanged);
 }
 
-// Built from the list as it was stored, never from the shared one: a state restore on a host
-// thread may be replacing that list while the editor patches.
+// The list, its routes and the name change under one hold of the lock: whichever writer comes
+// last leaves its own list both drawn and playing. The audio thread only reads the atomics.
+void KalvexProcessor::replacePatch(std::vector<Cable700> list, const juce::String* name)
+{
+    const juce::ScopedLock lock(patchLock);
+    cables = std::move(list);
+    if (name != nullptr)
+        currentPresetName = *name;
+    publishRoutes(cables);
+}
+
+// Called with patchLock held, from the list just stored.
 void KalvexProcessor::publishRoutes(const std::vector<Cable700>& list)
 {
     std::int16_t table[jk700::kNumJacks];
@@ -62,6 +68,11 @@ int KalvexProcessor::controllerFor(int position) const
     return -1;
 }
 
+int KalvexProcessor::parameterOfController(int cc) const
+{
+    return cc >= 0 && cc < 128 ? midiMap[cc].load() : -1;
+}
+
 void KalvexProcessor::forgetControllers(const juce::String& id)
 {
     const int position = paramIds.indexOf(id);
@@ -72,24 +83,32 @@ void KalvexProcessor::forgetControllers(const juce::String& id)
             slot.store(-1);
 }
 
-std::vector<Cable700> KalvexProcessor::cablesCopy() const
+std::vector<Cable700> KalvexProcessor::cablesSnapshot() const
 {
     const juce::ScopedLock lock(patchLock);
     return cables;
 }
 
+juce::String KalvexProcessor::presetName() const
+{
+    const juce::ScopedLock lock(patchLock);
+    return currentPresetName;
+}
+
 void KalvexProcessor::notifyUi(std::function<void()>& callback)
 {
-    if (!callback)
-        return;
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm != nullptr && mm->isThisTheMessageThread())
     {
-        callback();
+        if (callback)
+            callback();
         return;
     }
     if (mm == nullptr)
         return;
+    // Another thread never looks at the callback: the editor may be clearing it right now; the
+    // message thread looks when the call arrives. The weak reference's master was made in the
+    // constructor, so this only shares it.
     juce::WeakReference<KalvexProcessor> self(this);
     auto* member = &callback;
     juce::MessageManager::callAsync([self, member]

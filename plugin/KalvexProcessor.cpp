@@ -21,6 +21,10 @@ KalvexProcessor::KalvexProcessor()
         paramIds.add(s.id);
     }
 
+    // The weak-reference master exists before any thread can ask for it: made lazily, two host
+    // threads notifying at once would both create it.
+    masterReference.getSharedPointer(this);
+
     for (auto& r : pendingRoutes)
         r.store(-1);
     for (auto& m : midiMap)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plugin/CommandQueue700.h"
+#include "plugin/HostHandOver700.h"
 #include "engine/Engine700.h"
 #include "plugin/PublishedValues700.h"
 #include "state/Cable700.h"
@@ -73,6 +74,9 @@ public:
     void setExtValue(const juce::String& id, float plainValue);
     void sendCommand(Command700 command, int value);
     void setCables(std::vector<Cable700> newCables);
+    // Any thread: a host may save the state on a thread of its own while the editor patches.
+    std::vector<Cable700> cablesSnapshot() const;
+    juce::String presetName() const;
     void notifyUi(std::function<void()>& callback);
     // Tells an LV2 host every parameter's value (see ControlInterface.cpp); nothing elsewhere.
     void announceParametersToHost();
@@ -106,11 +110,9 @@ public:
     // The preset library.
     std::vector<PresetEntry> presets;
     std::atomic<int> currentProgram{0}; // the host asks for it on threads of its own
-    juce::String currentPresetName{"Init"};
     juce::File userPresetFolder{defaultUserPresetFolder()}; // tests point it elsewhere
 
-    // The patch and its hand-over to the audio thread.
-    std::vector<Cable700> cables;
+    // The patch's hand-over to the audio thread.
     std::atomic<std::int16_t> pendingRoutes[jk700::kNumJacks];
     std::atomic<int> routeGeneration{0};
     CommandQueue700 commands;
@@ -128,11 +130,10 @@ public:
     bool isLearning() const { return learnTarget() >= 0; }
     // The lowest controller that moves the parameter at this position of paramIds, or -1.
     int controllerFor(int position) const;
+    // The position in paramIds of the parameter this controller moves, or -1.
+    int parameterOfController(int cc) const;
     // Unmaps every controller that moves this parameter, not only the lowest.
     void forgetControllers(const juce::String& id);
-
-    std::atomic<int> midiMap[128];
-    std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
 
     std::atomic<bool> manualGate{false};
     std::atomic<bool> midiActivity{false};
@@ -143,12 +144,17 @@ public:
 
 private:
     void collectFactoryPresets();
+    // The patch and the preset name as one change: the cable list is stored and its routes
+    // published under one hold of patchLock, so two writers (the editor and a host restoring the
+    // state on its own thread) can never leave the routes of one list playing under the other.
+    void replacePatch(std::vector<Cable700> list, const juce::String* name);
     void publishRoutes(const std::vector<Cable700>& list);
-    std::vector<Cable700> cablesCopy() const;
 
     // Guards the cable list and the preset name against a host that asks for the state on another
     // thread while the message thread changes them. The audio thread never takes it.
     juce::CriticalSection patchLock;
+    std::vector<Cable700> cables;
+    juce::String currentPresetName{"Init"};
 
     void applySettings();
     void runCommand(const EngineCommand& command);
@@ -158,7 +164,12 @@ private:
     void smoothParameters(int samples); // once per slice of that many host samples
     void allNotesOff(bool clearUiKeys);
     void publish(int numSamples, double elapsedSeconds);
-    int oversamplingSetting() const;
+    int oversamplingSetting();
+    // Audio thread: the value a parameter plays at, by its position in paramIds. A learned
+    // controller's value stands in for the host's until the host has taken it (or the host's own
+    // value moves), so the sound follows the controller at once.
+    float playedValue(int position);
+    void holdLearnedValue(int position, float normalised);
     void handleRawMidi(const juce::MidiMessageMetadata& event);
 
     std::array<juce::RangedAudioParameter*, kNumPanelParams700 + kNumExtParams700> hostParams{};
@@ -177,8 +188,16 @@ private:
     float midiBendValue = 0.0f;
     int lastVoiceMode = -1;
     int lastVoiceCount = -1;
+    // Controller number -> position in paramIds, or -1. Written by the learn commit on the audio
+    // thread and by clears and state restores on the message thread, one atomic entry at a time.
+    std::atomic<int> midiMap[128];
+    std::atomic<int> learnedController{-1}; // caught by the audio thread, committed at the next block
     std::atomic<int> learnArmed{-1}; // the parameter waiting for a controller, or -1
     int caughtTarget = -1;           // audio thread: the parameter of learnedController
+    bool holding[HostHandOver700::kSlots] = {};
+    float held[HostHandOver700::kSlots] = {};     // the learned value played meanwhile
+    float heldOver[HostHandOver700::kSlots] = {}; // the host's value it stands in for
+    HostHandOver700 toHost{[this](int i, float v) { hostParams[static_cast<size_t>(i)]->setValueNotifyingHost(v); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(KalvexProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexProcessor)

@@ -66,12 +66,18 @@ void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
 {
     auto state = apvts.copyState(); // every parameter's current value flushed in, under its lock
 
+    // The name and the cables are taken together, so a restore on another thread cannot slip
+    // between them.
     juce::String name;
+    std::vector<Cable700> list;
     {
         const juce::ScopedLock lock(patchLock);
         name = currentPresetName;
+        list = cables;
     }
-    const auto document = presetToJson700(currentAsPreset(name, {}));
+    auto sound = currentAsPreset(name, {});
+    sound.cables = std::move(list);
+    const auto document = presetToJson700(sound);
 
     juce::StringArray learned;
     for (int cc = 0; cc < 128; ++cc)
@@ -178,14 +184,9 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     }
     apvts.replaceState(tree);
 
-    {
-        const juce::ScopedLock lock(patchLock);
-        currentPresetName = name;
-        cables = restoredCables;
-    }
+    replacePatch(std::move(restoredCables), &name);
     if (program >= 0)
         currentProgram.store(program);
-    publishRoutes(restoredCables);
     notifyUi(onCablesChanged);
     notifyUi(onPresetChanged);
     if (program >= 0)

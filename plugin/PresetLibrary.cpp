@@ -148,12 +148,7 @@ void KalvexProcessor::loadPresetData(const Preset700& preset)
         p->setValueNotifyingHost(p->convertTo0to1(static_cast<float>(value)));
     }
 
-    {
-        const juce::ScopedLock lock(patchLock);
-        currentPresetName = preset.name;
-        cables = preset.cables;
-    }
-    publishRoutes(preset.cables);
+    replacePatch(preset.cables, &preset.name);
     notifyUi(onCablesChanged);
 
     sendCommand(Command700::seqEnd, 0); // every sound starts with the sequencer stopped and rewound
@@ -176,7 +171,7 @@ Preset700 KalvexProcessor::currentAsPreset(const juce::String& name, const juce:
         if (s.notInPreset == 0 && std::abs(value - s.def) > 0.0001f) // defaults are left out
             p.settings.set(s.id, static_cast<double>(value));
     }
-    p.cables = cablesCopy();
+    p.cables = cablesSnapshot();
     return p;
 }
 

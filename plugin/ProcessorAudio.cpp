@@ -13,10 +13,33 @@ namespace
 constexpr int kMaxSlice = 32; // the engine is called with at most this many samples
 }
 
-int KalvexProcessor::oversamplingSetting() const
+int KalvexProcessor::oversamplingSetting()
 {
-    const int q = juce::jlimit(0, 2, juce::roundToInt(extValues[ext700::quality]->load()));
+    const int q = juce::jlimit(0, 2, juce::roundToInt(playedValue(kNumPanelParams700 + ext700::quality)));
     return kOversampling700[q];
+}
+
+float KalvexProcessor::playedValue(int i)
+{
+    const auto k = static_cast<size_t>(i);
+    const float host = i < kNumPanelParams700 ? paramValues[k]->load()
+                                              : extValues[k - kNumPanelParams700]->load();
+    if (holding[k])
+    {
+        if (host == heldOver[k])
+            return held[k];
+        holding[k] = false; // the host took the value, or moved the parameter itself since
+    }
+    return host;
+}
+
+void KalvexProcessor::holdLearnedValue(int i, float normalised)
+{
+    const auto k = static_cast<size_t>(i);
+    heldOver[k] = i < kNumPanelParams700 ? paramValues[k]->load() : extValues[k - kNumPanelParams700]->load();
+    held[k] = hostParams[k]->convertFrom0to1(normalised); // snaps switches and choices
+    holding[k] = true;
+    toHost.post(i, normalised);
 }
 
 void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
@@ -25,7 +48,7 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)
-        engine.params[i] = smoothed[i] = paramValues[static_cast<size_t>(i)]->load();
+        engine.params[i] = smoothed[i] = playedValue(i);
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     appliedGeneration = -1;
@@ -56,7 +79,7 @@ void KalvexProcessor::commitLearnedController()
 
 void KalvexProcessor::applySettings()
 {
-    auto ext = [this](int k) { return extValues[static_cast<size_t>(k)]->load(); };
+    auto ext = [this](int k) { return playedValue(kNumPanelParams700 + k); };
 
     const int voices = juce::jlimit(0, 4, juce::roundToInt(ext(ext700::voices)));
     static constexpr int kCounts[5] = {1, 1, 4, 6, 8};
@@ -109,7 +132,7 @@ void KalvexProcessor::runCommand(const EngineCommand& c)
         case Command700::seqEnd: seq.end(); break;
         case Command700::stepSelect: seq.selectStep(c.value); break;
         case Command700::channelSelect:
-            seq.selectChannel(c.value, juce::roundToInt(paramValues[pi700::ser_mode]->load()) == 3);
+            seq.selectChannel(c.value, juce::roundToInt(playedValue(pi700::ser_mode)) == 3);
             break;
         default: break; // unknown codes are ignored
     }
@@ -138,7 +161,7 @@ void KalvexProcessor::readParameterTargets()
     movingCount = 0;
     for (int i = 0; i < kNumPanelParams700; ++i)
     {
-        targets[i] = paramValues[static_cast<size_t>(i)]->load();
+        targets[i] = playedValue(i);
         if (targets[i] != smoothed[i])
             moving[movingCount++] = i;
     }
@@ -183,7 +206,7 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
         kb.aftertouch = m.getChannelPressureValue() / 127.0f;
     else if (m.isPitchWheel())
     {
-        if (extValues[ext700::midi_bend]->load() > 0.5f)
+        if (playedValue(kNumPanelParams700 + ext700::midi_bend) > 0.5f)
             midiBendValue = static_cast<float>(m.getPitchWheelValue() - 8192) / 8192.0f;
     }
     else if (m.isController())
@@ -201,7 +224,7 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
         const int i = midiMap[cc].load();
         if (i >= 0 && i < paramIds.size())
         {
-            hostParams[static_cast<size_t>(i)]->setValueNotifyingHost(static_cast<float>(value) / 127.0f);
+            holdLearnedValue(i, static_cast<float>(value) / 127.0f); // the host hears it from the message thread
             return;
         }
         if (cc == 1)

@@ -82,15 +82,26 @@ protected:
     void expectMapSound()
     {
         std::vector<int> controllersOf(size_t(proc->paramIds.size()), 0);
-        for (auto& m : proc->midiMap)
+        for (int cc = 0; cc < 128; ++cc)
         {
-            const int i = m.load();
+            const int i = proc->parameterOfController(cc);
             ASSERT_TRUE(i >= -1 && i < proc->paramIds.size()) << i;
             if (i >= 0)
             {
                 EXPECT_EQ(++controllersOf[size_t(i)], 1) << "one controller per parameter: " << proc->paramIds[i];
             }
         }
+    }
+
+    // The routes handed to the audio thread, as the patch now drawn would publish them.
+    void expectRoutesOfTheDrawnPatch(const char* when)
+    {
+        std::int16_t expected[jk700::kNumJacks];
+        std::fill(std::begin(expected), std::end(expected), std::int16_t(-1));
+        for (const auto& c : proc->cablesSnapshot())
+            expected[c.dst] = std::int16_t(c.src);
+        for (int j = 0; j < jk700::kNumJacks; ++j)
+            ASSERT_EQ(proc->pendingRoutes[j].load(), expected[j]) << when << ": jack " << jk700::jacks[j].id;
     }
 
     std::unique_ptr<KalvexProcessor> proc;
@@ -122,7 +133,7 @@ TEST_F(Concurrency, LearnArmedAndRearmedWhileControllersArrive)
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 90, 0), 0);
     proc->processBlock(buffer, midi);
     proc->processBlock(buffer, midi);
-    EXPECT_EQ(proc->midiMap[90].load(), proc->paramIds.indexOf("vcf1_res"));
+    EXPECT_EQ(proc->parameterOfController(90), proc->paramIds.indexOf("vcf1_res"));
 }
 
 TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
@@ -148,10 +159,61 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
     proc->setCables(b);
     waitBlocks(audio, 2);
     audio.stop();
-    EXPECT_EQ(proc->cables.size(), b.size());
+    EXPECT_EQ(proc->cablesSnapshot().size(), b.size());
     EXPECT_EQ(proc->engine.routes[jk700::mult2_1], jk700::vco2_saw);
     EXPECT_EQ(proc->engine.routes[jk700::vcf2_in], jk700::mult1_2);
     EXPECT_EQ(proc->engine.routes[jk700::mult1_1], -1);
+    EXPECT_TRUE(audio.allFinite());
+}
+
+// A host restores the state on a thread of its own while the editor patches and reads the patch
+// and the name back (drawing the cables, showing the name, saving). Every round both write at
+// once; afterwards the routes the audio thread plays are those of the list the editor draws.
+TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorReadsThePatch)
+{
+    const std::vector<Cable700> a{{jk700::vco1_saw, jk700::mult1_1, "red"}, {jk700::lfo1_out, jk700::vco1_pwm, "white"}};
+    const std::vector<Cable700> b{{jk700::vco2_saw, jk700::mult2_1, "blue"}, {jk700::mult1_2, jk700::vcf2_in, "green"}};
+    const std::vector<Cable700> c{{jk700::noise_pink, jk700::vcf1_in, "yellow"}};
+    std::vector<juce::MemoryBlock> states(2);
+    proc->setCables(a);
+    proc->loadPresetData(proc->currentAsPreset("State A", {}));
+    proc->getStateInformation(states[0]);
+    proc->setCables(b);
+    proc->loadPresetData(proc->currentAsPreset("State B", {}));
+    proc->getStateInformation(states[1]);
+
+    AudioThread audio(*proc);
+    std::atomic<int> go{0}, finished{0};
+    constexpr int kRounds = 150;
+    std::thread host([&] {
+        for (int round = 1; round <= kRounds; ++round)
+        {
+            while (go.load() < round)
+                std::this_thread::yield();
+            const auto& block = states[size_t(round % 2)];
+            proc->setStateInformation(block.getData(), int(block.getSize()));
+            finished.store(round);
+        }
+    });
+
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        go.store(round);
+        // The editor patches and reads back for as long as the restore runs, so its writes land
+        // before, inside and after the host's.
+        do
+        {
+            proc->setCables(round % 3 == 0 ? a : c);
+            const auto drawn = proc->cablesSnapshot();
+            const auto shown = proc->presetName();
+            ASSERT_TRUE(drawn.size() == a.size() || drawn.size() == c.size()) << drawn.size();
+            ASSERT_TRUE(shown == "State A" || shown == "State B") << shown;
+        } while (finished.load() < round);
+        ASSERT_NO_FATAL_FAILURE(expectRoutesOfTheDrawnPatch(("round " + std::to_string(round)).c_str()));
+    }
+    host.join();
+    waitBlocks(audio, 2);
+    audio.stop();
     EXPECT_TRUE(audio.allFinite());
 }
 

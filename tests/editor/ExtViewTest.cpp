@@ -2,6 +2,8 @@
 // mouse and by a learned controller, the learn menu, knob drags with their gestures, and a poll
 // that repaints only when something shown has changed.
 #include "EditorTestSupport.h"
+#include "ControllerMap.h"
+#include "MessagePump.h"
 #include "ProcessorFixture.h"
 #include "editor/ExtView700.h"
 #include "state/ValueText700.h"
@@ -227,13 +229,14 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
     const auto& s = setting(id);
     learn(id, 21);
     EXPECT_FALSE(proc->isLearning());
-    EXPECT_EQ(proc->midiMap[21].load(), proc->paramIds.indexOf(id));
+    EXPECT_EQ(proc->parameterOfController(21), proc->paramIds.indexOf(id));
 
     for (const auto& [cc, expected] : {std::pair<int, float>{127, s.max}, {0, s.min}})
     {
         controller(21, cc);
         block();
         midi.clear();
+        runMessagesUntil([&] { return std::abs(value(id) - expected) <= 1e-4f; }); // handed over on the message thread
         EXPECT_NEAR(value(id), expected, 1e-4f) << "controller value " << cc;
     }
 }
@@ -256,19 +259,19 @@ TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
     learn("quality", 74);
     EXPECT_EQ(texts("quality")[1], std::make_pair(juce::String("Clear MIDI CC 74"), true));
 
-    proc->midiMap[7].store(proc->paramIds.indexOf("quality"));
+    mapControllers(*proc, "7=quality,74=quality");
     EXPECT_EQ(texts("quality")[1].first, "Clear MIDI CC 7") << "the lowest of two";
 
     page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("Waiting for a MIDI CC..."), false));
     EXPECT_EQ(proc->learnTarget(), proc->paramIds.indexOf("drift"));
     catchController(40);
-    EXPECT_EQ(proc->midiMap[40].load(), proc->paramIds.indexOf("drift")) << "the armed setting caught it";
+    EXPECT_EQ(proc->parameterOfController(40), proc->paramIds.indexOf("drift")) << "the armed setting caught it";
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("MIDI Learn"), true));
 
     page->itemMenuChosen(ExtView700::kClearEntry, item("quality"));
-    for (auto& slot : proc->midiMap)
-        EXPECT_NE(slot.load(), proc->paramIds.indexOf("quality")) << "both controllers are gone";
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_NE(proc->parameterOfController(cc), proc->paramIds.indexOf("quality")) << "both controllers are gone";
 
     proc->setExtValue("quality", 2.0f);
     page->itemMenuChosen(ExtView700::kResetEntry, item("quality"));
@@ -290,7 +293,7 @@ TEST_F(Page, APollRepaintsOnlyWhenSomethingShownChanged)
     proc->setExtValue("voices", 2.0f); // as a preset, the host or a controller would
     page->poll();
     EXPECT_EQ(repaints, 2);
-    proc->midiMap[30].store(proc->paramIds.indexOf("drift"));
+    mapControllers(*proc, "30=drift");
     page->poll();
     EXPECT_EQ(repaints, 3) << "a new controller badge";
     proc->setExtValue("vcf1_cutoff", 0.1f); // a panel control is not on this page
@@ -307,7 +310,7 @@ bool near(juce::Colour a, juce::Colour b, int tolerance)
 TEST_F(Page, TheSnapshotLightsTheChosenRowsAndDrawsTheKnobs)
 {
     proc->setExtValue("voices", 2.0f);
-    proc->midiMap[74].store(proc->paramIds.indexOf("quality"));
+    mapControllers(*proc, "74=quality");
     const auto image = editortest::snapshot(*page, "settings_page");
     ASSERT_EQ(image.getWidth(), 1800);
     const auto& v = item("voices").bounds;

@@ -22,7 +22,7 @@ TEST_F(Save, ANewNameWritesTheFileAndShowsItAsTheUserPreset)
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(folder.getChildFile("My Pad.json").existsAsFile());
-    EXPECT_EQ(proc->currentPresetName, "My Pad");
+    EXPECT_EQ(proc->presetName(), "My Pad");
     EXPECT_EQ(shownPreset(), "USER   My Pad");
     EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, folder.getChildFile("My Pad.json"));
 }
@@ -34,7 +34,7 @@ TEST_F(Save, CancelOrAnEmptyNameSavesNothingSilently)
     EXPECT_FALSE(folder.exists());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_EQ(proc->presetName(), "Init");
 }
 
 TEST_F(Save, SavingTheLoadedPresetAgainReplacesItWithoutAsking)
@@ -72,7 +72,7 @@ TEST_P(Clash, AsksAndDecliningKeepsEveryFileAndTheName)
         proc->loadPreset(indexOf("Ensemble Strings"));
     proc->setExtValue("vcf1_cutoff", 0.4321f); // a sound of its own, whichever was loaded
     const int program = proc->getCurrentProgram();
-    const auto name = proc->currentPresetName;
+    const auto name = proc->presetName();
     const auto target = folder.getChildFile(c.file);
     const auto before = bytesOf(target);
     const auto other = bytesOf(folder.getChildFile("Other.json"));
@@ -84,14 +84,14 @@ TEST_P(Clash, AsksAndDecliningKeepsEveryFileAndTheName)
     pendingAnswer(false);
     EXPECT_EQ(bytesOf(target), before);
     EXPECT_EQ(bytesOf(folder.getChildFile("Other.json")), other);
-    EXPECT_EQ(proc->currentPresetName, name);
+    EXPECT_EQ(proc->presetName(), name);
     EXPECT_EQ(proc->getCurrentProgram(), program);
 
     bar->saveDialogFinished(1, c.typed);
     ASSERT_EQ(questions.size(), 2);
     pendingAnswer(true);
     EXPECT_NE(bytesOf(target), before);
-    EXPECT_EQ(proc->currentPresetName, c.typed);
+    EXPECT_EQ(proc->presetName(), c.typed);
     EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, target);
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 2) << "still two files";
 }
@@ -116,7 +116,7 @@ TEST_P(Illegal, ANameThatCleansToNothingIsRefusedWithAMessage)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 0);
-    EXPECT_EQ(proc->currentPresetName, "PWM Lead");
+    EXPECT_EQ(proc->presetName(), "PWM Lead");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Illegal, ::testing::Values(BadName{"???"}, BadName{".."}, BadName{"..."},
@@ -126,7 +126,7 @@ TEST_F(Save, ALeadingDotNeverHidesThePreset)
 {
     bar->saveDialogFinished(1, ".secret");
     EXPECT_TRUE(folder.getChildFile("secret.json").existsAsFile());
-    EXPECT_EQ(proc->currentPresetName, ".secret");
+    EXPECT_EQ(proc->presetName(), ".secret");
     EXPECT_EQ(shownPreset(), "USER   .secret");
 }
 
@@ -138,7 +138,7 @@ TEST_F(Save, AFolderThatCannotBeWrittenLosesNothingAndSaysSo)
     bar->saveDialogFinished(1, "Lost");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("could not be written")) << messages[0];
-    EXPECT_EQ(proc->currentPresetName, "PWM Lead");
+    EXPECT_EQ(proc->presetName(), "PWM Lead");
     EXPECT_EQ(proc->getCurrentProgram(), program);
     EXPECT_EQ(shownPreset(), "LEAD   PWM Lead");
     EXPECT_EQ(folder.loadFileAsString(), "not a folder");
@@ -153,7 +153,7 @@ TEST_F(Save, AFileThatCannotBeReplacedLosesNothingAndSaysSo)
     ASSERT_EQ(questions.size(), 1) << "something already has that name";
     pendingAnswer(true);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(proc->currentPresetName, "PWM Lead");
+    EXPECT_EQ(proc->presetName(), "PWM Lead");
     EXPECT_EQ(folder.getChildFile("Blocked.json/keep").loadFileAsString(), "kept");
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 0) << "no temporary file is left";
 }
@@ -166,7 +166,7 @@ TEST_F(Save, TheSavedFileLoadsBackTheSamePanelSettingsAndCables)
     proc->setExtValue("voices", 3.0f);
     proc->setExtValue("droop", 1.0f);
     proc->setExtValue("drift", 0.6f);
-    auto cables = proc->cables;
+    auto cables = proc->cablesSnapshot();
     cables.push_back({jk700::find("lfo2_out"), jk700::find("vco1_pwm"), "yellow"});
     proc->setCables(cables);
     const auto before = proc->currentAsPreset("Round Trip", "User");

@@ -61,8 +61,8 @@ TEST_P(Stepping, PreviousAndNextWrapAroundTheList)
     editortest::click(c.next ? bar->nextButton : bar->prevButton);
     const int expected = c.to < 0 ? last : c.to;
     EXPECT_EQ(proc->getCurrentProgram(), expected);
-    EXPECT_EQ(proc->currentPresetName, proc->presets[size_t(expected)].name);
-    EXPECT_EQ(shownPreset(), proc->presets[size_t(expected)].category.toUpperCase() + "   " + proc->currentPresetName);
+    EXPECT_EQ(proc->presetName(), proc->presets[size_t(expected)].name);
+    EXPECT_EQ(shownPreset(), proc->presets[size_t(expected)].category.toUpperCase() + "   " + proc->presetName());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrap, Stepping, ::testing::Values(
@@ -111,7 +111,7 @@ TEST_F(TopBar, TheMenuGroupsEveryPresetAndEachEntryLoadsWhatItNames)
         EXPECT_EQ(e.ticked, index == 7) << e.text;
         bar->choosePresetItem(e.id);
         EXPECT_EQ(proc->getCurrentProgram(), int(index));
-        EXPECT_EQ(proc->currentPresetName, e.text);
+        EXPECT_EQ(proc->presetName(), e.text);
         EXPECT_TRUE(shownPreset().endsWith("   " + e.text)) << shownPreset();
     }
 }
@@ -153,7 +153,7 @@ TEST_F(TopBar, DismissingTheMenuChangesNothing)
 TEST_F(TopBar, InitResetsEveryControlAndSettingAndRemovesTheCables)
 {
     proc->loadPreset(indexOf("Ensemble Strings"));
-    ASSERT_FALSE(proc->cables.empty());
+    ASSERT_FALSE(proc->cablesSnapshot().empty());
     proc->setExtValue("voices", 3.0f);
     proc->setExtValue("output", -6.0f);
 
@@ -162,8 +162,8 @@ TEST_F(TopBar, InitResetsEveryControlAndSettingAndRemovesTheCables)
         ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), panelParam700(i).def) << panelParam700(i).id;
     EXPECT_FLOAT_EQ(value("voices"), 0.0f);
     EXPECT_FLOAT_EQ(value("output"), -6.0f) << "the output level belongs to the player";
-    EXPECT_TRUE(proc->cables.empty());
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_TRUE(proc->cablesSnapshot().empty());
+    EXPECT_EQ(proc->presetName(), "Init");
     EXPECT_EQ(shownPreset(), "Init") << "no category: the program is still Ensemble Strings";
 
     proc->loadPreset(0);
@@ -183,12 +183,12 @@ TEST_F(TopBar, TheFolderEntryCreatesAndShowsTheUserFolder)
 TEST_F(TopBar, RandomKeepsTheCablesAndShowsRandom)
 {
     proc->loadPreset(indexOf("Ensemble Strings"));
-    const auto cables = proc->cables;
+    const auto cables = proc->cablesSnapshot();
     const float before = value("vcf1_cutoff");
     editortest::click(bar->randomButton);
-    EXPECT_EQ(proc->currentPresetName, "Random");
+    EXPECT_EQ(proc->presetName(), "Random");
     EXPECT_EQ(shownPreset(), "Random");
-    EXPECT_EQ(proc->cables.size(), cables.size());
+    EXPECT_EQ(proc->cablesSnapshot().size(), cables.size());
     EXPECT_NE(value("vcf1_cutoff"), before) << "a cutoff is drawn anew (equal only by a 1 in 2^24 chance)";
     EXPECT_EQ(bar->randomButton.getTooltip(), "Random patch: oscillators, filters, envelopes and LFOs (keeps the cables)");
 }
@@ -297,6 +297,6 @@ TEST_F(TopBar, AnswerAfterTheBarIsGoneDoesNothing)
     ASSERT_EQ(questions.size(), 1);
     bar.reset(); // the editor closed with the question still open
     pendingAnswer(true);
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_EQ(proc->presetName(), "Init");
 }
 } // namespace

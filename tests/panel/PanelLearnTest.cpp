@@ -1,6 +1,8 @@
 // The learn menu of a panel control, answered through its result handler as the menu would: it
 // arms a learn that a controller then completes, offers to clear the lowest controller and clears
 // them all, waits while a learn is pending anywhere, and answers nothing once the panel is gone.
+#include "../processor/MessagePump.h"
+#include "../processor/ControllerMap.h"
 #include "GestureFixture.h"
 
 namespace
@@ -64,38 +66,37 @@ TEST_F(Learn, ALearnedControllerMovesItsParameterSurvivesTheStateAndIsCleared)
     EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff"));
     render(*proc, 21, 64); // caught
     render(*proc, -1, 0);  // committed
-    EXPECT_EQ(proc->midiMap[21].load(), position("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(21), position("vcf1_cutoff"));
     render(*proc, 21, 127);
+    runMessagesUntil([&] { return raw("vcf1_cutoff") > 0.999f; }); // the host hears it from the message thread
     EXPECT_NEAR(raw("vcf1_cutoff"), 1.0f, 1e-3f);
 
     juce::MemoryBlock state;
     proc->getStateInformation(state);
     KalvexProcessor restored;
     restored.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    EXPECT_EQ(restored.midiMap[21].load(), position("vcf1_cutoff"));
+    EXPECT_EQ(restored.parameterOfController(21), position("vcf1_cutoff"));
 
     rightClick("vcf1_cutoff");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "Clear MIDI CC 21");
     EXPECT_TRUE(shown[1].enabled);
     std::exchange(pending, nullptr)(2);
-    EXPECT_EQ(proc->midiMap[21].load(), -1);
+    EXPECT_EQ(proc->parameterOfController(21), -1);
 }
 
 TEST_F(Learn, TheMenuOffersTheLowestControllerAndClearsThemAll)
 {
-    proc->midiMap[74].store(position("vco1_pw"));
-    proc->midiMap[7].store(position("vco1_pw"));
-    proc->midiMap[9].store(position("vco2_pw"));
+    mapControllers(*proc, "74=vco1_pw,7=vco1_pw,9=vco2_pw");
     rightClick("vco1_pw");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "MIDI Learn");
     EXPECT_TRUE(shown[0].enabled);
     EXPECT_EQ(shown[1].text, "Clear MIDI CC 7");
     std::exchange(pending, nullptr)(2);
-    EXPECT_EQ(proc->midiMap[7].load(), -1);
-    EXPECT_EQ(proc->midiMap[74].load(), -1);
-    EXPECT_EQ(proc->midiMap[9].load(), position("vco2_pw")) << "another parameter keeps its controller";
+    EXPECT_EQ(proc->parameterOfController(7), -1);
+    EXPECT_EQ(proc->parameterOfController(74), -1);
+    EXPECT_EQ(proc->parameterOfController(9), position("vco2_pw")) << "another parameter keeps its controller";
 
     rightClick("vco1_pw");
     EXPECT_EQ(shown[1].text, "No MIDI CC assigned");
@@ -104,7 +105,7 @@ TEST_F(Learn, TheMenuOffersTheLowestControllerAndClearsThemAll)
 
 TEST_F(Learn, WhileALearnWaitsEveryMenuSaysSoAndClearStillWorks)
 {
-    proc->midiMap[30].store(position("vco1_wave"));
+    mapControllers(*proc, "30=vco1_wave");
     choose("vcf1_cutoff", 1);
     for (const char* id : {"vco1_pw", "vco1_wave", "vco1_keycv", "vcf2_mode"})
     {
@@ -116,7 +117,7 @@ TEST_F(Learn, WhileALearnWaitsEveryMenuSaysSoAndClearStillWorks)
     }
     rightClick("vco1_wave");
     std::exchange(pending, nullptr)(2);
-    EXPECT_EQ(proc->midiMap[30].load(), -1);
+    EXPECT_EQ(proc->parameterOfController(30), -1);
     EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff")) << "the pending learn stays armed";
 }
 

@@ -29,7 +29,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> wires() const
     {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& c : proc->cables)
+        for (const auto& c : proc->cablesSnapshot())
             out.emplace_back(jk700::jacks[c.src].id, jk700::jacks[c.dst].id);
         return out;
     }
@@ -133,7 +133,7 @@ TEST_F(Patch, JacksThatCannotBeJoinedShowNoRingAndJoinNothing)
         move(socket(k.to));
         EXPECT_EQ(view->dropJack(), k.joins ? jk700::find(k.to) : -1);
         release(socket(k.to));
-        EXPECT_EQ(proc->cables.size(), k.joins ? 1u : 0u);
+        EXPECT_EQ(proc->cablesSnapshot().size(), k.joins ? 1u : 0u);
     }
 }
 
@@ -152,13 +152,13 @@ TEST_F(Patch, NewCablesTakeTheColoursInTurn)
     for (int i = 0; i < 7; ++i)
         patch(outs[i], ins[i], kShift); // shift: a new cable even from an output already in use
     juce::StringArray colours;
-    for (const auto& c : proc->cables)
+    for (const auto& c : proc->cablesSnapshot())
         colours.add(c.color);
     EXPECT_EQ(colours, juce::StringArray({"red", "yellow", "blue", "green", "white", "black", "red"}));
     // A pick-up is no new cable.
     patch("mult1_4", "mult1_5");
     patch("vco1_saw", "vcf1_in", kShift);
-    EXPECT_EQ(proc->cables.back().color, "yellow");
+    EXPECT_EQ(proc->cablesSnapshot().back().color, "yellow");
 }
 
 TEST_F(Patch, ANewRopeFallsSwingsAndComesToRestThenCostsNothing)
@@ -265,7 +265,7 @@ TEST_F(Patch, EscapePutsACarriedCableBackAndDropsANewOne)
     const auto before = wires();
     press(socket("vco2_sync"));
     move(socket("vco2_sync") + juce::Point<float>(100, 0));
-    ASSERT_EQ(proc->cables.size(), 1u);
+    ASSERT_EQ(proc->cablesSnapshot().size(), 1u);
     EXPECT_TRUE(view->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(view->isCarrying());
     EXPECT_EQ(wires(), before) << "back in its place in the list";
@@ -283,7 +283,7 @@ TEST_F(Patch, ClosingThePanelPutsACarriedCableBack)
     patch("vco1_saw", "vco2_sync");
     press(socket("vco2_sync"));
     move(socket("vco2_sync") + juce::Point<float>(100, 0));
-    ASSERT_TRUE(proc->cables.empty());
+    ASSERT_TRUE(proc->cablesSnapshot().empty());
     proc->onCablesChanged = nullptr; // as the editor does on its way out
     view.reset();
     EXPECT_EQ(wires(), expect({{"vco1_saw", "vco2_sync"}}));

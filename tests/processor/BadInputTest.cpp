@@ -97,10 +97,11 @@ protected:
             const float v = proc->extValues[k]->load();
             ASSERT_TRUE(v >= extParams700()[k].min && v <= extParams700()[k].max) << "case " << caseNumber;
         }
-        for (const auto& c : proc->cables)
+        for (const auto& c : proc->cablesSnapshot())
             ASSERT_TRUE(cable700::isValid(c.src, c.dst)) << "case " << caseNumber;
-        for (auto& m : proc->midiMap)
-            ASSERT_TRUE(m.load() >= -1 && m.load() < 229) << "case " << caseNumber;
+        for (int cc = 0; cc < 128; ++cc)
+            ASSERT_TRUE(proc->parameterOfController(cc) >= -1 && proc->parameterOfController(cc) < 229)
+                << "case " << caseNumber;
 
         for (int note : {48, 55, 60, 64}) // struck again: a new voice mode releases every key
             noteOn(note, 0);
@@ -146,10 +147,13 @@ TEST_F(BadInput, MutatedFactoryDocuments)
 TEST_F(BadInput, MutatedStateBlocks)
 {
     std::vector<std::string> blocks;
+    juce::StringArray learned; // one more controller for every block
     for (int p : {3, 12, 17, 25, 27})
     {
         proc->loadPreset(p);
-        proc->midiMap[uniform(0, 127)].store(uniform(0, 228));
+        const int cc = uniform(0, 127);
+        learned.add(juce::String(cc) + "=" + proc->paramIds[uniform(0, 228)]);
+        mapControllers(*proc, learned.joinIntoString(","));
         juce::MemoryBlock block;
         proc->getStateInformation(block);
         blocks.emplace_back(static_cast<const char*>(block.getData()), block.getSize());
@@ -166,9 +170,9 @@ TEST_F(BadInput, MutatedStateBlocks)
                                                       : juce::uint32(rng());
             std::memcpy(head.data() + 4, &length, 4);
         }
-        proc->currentPresetName = "-";
+        proc->loadPresetData(proc->currentAsPreset("-", {}));
         loadState(head + tail);
-        accepted += proc->currentPresetName != "-";
+        accepted += proc->presetName() != "-";
         ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(n));
     }
     EXPECT_GT(accepted, 150) << "enough of them still parse to reach the restore";
@@ -182,7 +186,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
         cables << (i ? "," : "") << "{\"src\": \"" << jk700::jacks[uniform(0, 136)].id << "\", \"dst\": \""
                << jk700::jacks[uniform(0, 136)].id << "\"}";
     loadPresetText(("{\"cables\": [" + cables + "]}").toStdString());
-    EXPECT_GT(proc->cables.size(), 1000u);
+    EXPECT_GT(proc->cablesSnapshot().size(), 1000u);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-1));
 
     // Every control and setting at a value far outside its range.
@@ -212,7 +216,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(root, block);
     proc->setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_GT(proc->cables.size(), 1000u);
+    EXPECT_GT(proc->cablesSnapshot().size(), 1000u);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-4));
 }
 // What the fuzzers kept (fuzz/corpus): every input that reached new code in the preset and state

@@ -34,7 +34,7 @@ TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
     EXPECT_EQ(proc->pendingRoutes[jk700::vco1_pwm].load(), jk700::lfo1_out);
     EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
     EXPECT_EQ(notified, 1);
-    ASSERT_EQ(proc->cables.size(), 3u);
+    ASSERT_EQ(proc->cablesSnapshot().size(), 3u);
 
     block();
     EXPECT_EQ(engine().routes[jk700::vcf1_in], jk700::noise_pink);

@@ -96,16 +96,16 @@ TEST_F(HostileState, WhatTheWriterProducesIsAccepted)
     const juce::String name = juce::String::fromUTF8("A & B <\"x'\"> \n\t caf\xc3\xa9 \xf0\x9f\x8e\xb9");
     proc->loadPreset(3);
     proc->setCables({{jk700::mult1_1, jk700::mult1_2, "blue"}});
-    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
-    proc->currentPresetName = name;
+    mapControllers(*proc, "74=vcf1_res");
+    proc->loadPresetData(proc->currentAsPreset(name, {}));
     const auto block = save();
     EXPECT_TRUE(isSafeStateXmlText700(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9));
 
     auto fresh = std::make_unique<KalvexProcessor>();
     fresh->setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_EQ(fresh->currentPresetName, name);
-    EXPECT_EQ(fresh->cables.size(), 1u);
-    EXPECT_EQ(fresh->midiMap[74].load(), proc->paramIds.indexOf("vcf1_res"));
+    EXPECT_EQ(fresh->presetName(), name);
+    EXPECT_EQ(fresh->cablesSnapshot().size(), 1u);
+    EXPECT_EQ(fresh->parameterOfController(74), proc->paramIds.indexOf("vcf1_res"));
     juce::MemoryBlock again;
     fresh->getStateInformation(again);
     EXPECT_EQ(again, block);

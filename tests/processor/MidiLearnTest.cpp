@@ -1,5 +1,6 @@
 // MIDI learn: a controller caught while learning is committed at the next block; a parameter has
 // at most one controller and the newest mapping wins; mapped controllers drive their parameter.
+#include "MessagePump.h"
 #include "ProcessorFixture.h"
 
 namespace
@@ -15,6 +16,11 @@ protected:
         block(); // committed at the start of the next
     }
     int position(const char* id) const { return proc->paramIds.indexOf(id); }
+    // The host hears a learned controller from the message thread, a moment after the sound.
+    void untilTheHostHas(const char* id, float v)
+    {
+        runMessagesUntil([&] { return value(id) == v; });
+    }
 };
 
 TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
@@ -24,18 +30,18 @@ TEST_F(MidiLearn, CaughtControllerIsCommittedAtTheNextBlock)
     controller(20, 5);
     block();
     EXPECT_FALSE(proc->isLearning());
-    EXPECT_EQ(proc->learnedController.load(), 20);
-    EXPECT_EQ(proc->midiMap[20].load(), -1);
+    EXPECT_EQ(proc->parameterOfController(20), -1);
     EXPECT_NEAR(value("vcf1_cutoff"), 0.62f, 1e-6f) << "the learning message itself moves nothing";
     block();
-    EXPECT_EQ(proc->learnedController.load(), -1);
-    EXPECT_EQ(proc->midiMap[20].load(), position("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(20), position("vcf1_cutoff"));
 
     controller(20, 127);
     block();
+    untilTheHostHas("vcf1_cutoff", 1.0f);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 1.0f);
     controller(20, 0);
     block();
+    untilTheHostHas("vcf1_cutoff", 0.0f);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.0f);
 }
 
@@ -43,17 +49,17 @@ TEST_F(MidiLearn, SecondControllerForTheSameParameterReplacesTheFirst)
 {
     learn("vcf1_res", 21);
     learn("vcf1_res", 22);
-    EXPECT_EQ(proc->midiMap[21].load(), -1);
-    EXPECT_EQ(proc->midiMap[22].load(), position("vcf1_res"));
+    EXPECT_EQ(proc->parameterOfController(21), -1);
+    EXPECT_EQ(proc->parameterOfController(22), position("vcf1_res"));
 }
 
 TEST_F(MidiLearn, LearningAControllerInUseMovesIt)
 {
     learn("vcf1_res", 21);
     learn("lfo1_freq", 21);
-    EXPECT_EQ(proc->midiMap[21].load(), position("lfo1_freq"));
+    EXPECT_EQ(proc->parameterOfController(21), position("lfo1_freq"));
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_NE(proc->midiMap[cc].load(), position("vcf1_res"));
+        EXPECT_NE(proc->parameterOfController(cc), position("vcf1_res"));
 }
 
 TEST_F(MidiLearn, SettingsCanBeLearnedAndSnapLikeAnyParameter)
@@ -61,6 +67,7 @@ TEST_F(MidiLearn, SettingsCanBeLearnedAndSnapLikeAnyParameter)
     learn("voices", 30);
     controller(30, 127);
     block();
+    untilTheHostHas("voices", 4.0f);
     EXPECT_EQ(value("voices"), 4.0f);
 }
 
@@ -68,7 +75,7 @@ TEST_F(MidiLearn, UnknownTargetChangesNothing)
 {
     learn("no_such_param", 25);
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_EQ(proc->midiMap[cc].load(), -1);
+        EXPECT_EQ(proc->parameterOfController(cc), -1);
 }
 
 TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
@@ -80,6 +87,7 @@ TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
     learn("vco1_pw", 1);
     controller(1, 0);
     block();
+    untilTheHostHas("vco1_pw", 0.0f);
     EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f) << "the wheel now moves the parameter";
     EXPECT_FLOAT_EQ(value("vco1_pw"), 0.0f);
 }
@@ -91,13 +99,14 @@ TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
     block();
     controller(123, 127);
     block();
+    untilTheHostHas("vco2_pw", 1.0f);
     EXPECT_TRUE(engine().keyboard.slots[0].gate);
     EXPECT_FLOAT_EQ(value("vco2_pw"), 1.0f);
 }
 
 TEST_F(MidiLearn, MapEntriesOutsideTheParameterListAreIgnored)
 {
-    proc->midiMap[40].store(5000);
+    mapControllers(*proc, "40=no_such_param");
     controller(40, 127);
     block();
     for (int i = 0; i < kNumPanelParams700; ++i)

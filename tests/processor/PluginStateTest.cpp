@@ -50,10 +50,8 @@ TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
     proc->setExtValue("vcf1_res", 0.33f);
     proc->setExtValue("ser_steps", 4.0f);
     proc->setCables({{jk700::vco1_saw, jk700::mult1_1, "green"}, {jk700::mult1_2, jk700::vcf2_in, "black"}});
-    proc->currentPresetName = "Edited \"Strings\" & <more>";
-    proc->midiMap[1].store(proc->paramIds.indexOf("vcf1_cutoff"));
-    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
-    proc->midiMap[127].store(proc->paramIds.indexOf("output"));
+    proc->loadPresetData(proc->currentAsPreset("Edited \"Strings\" & <more>", {}));
+    mapControllers(*proc, "1=vcf1_cutoff,74=vcf1_res,127=output");
     const auto block = save();
     const auto expected = allValues(*proc);
     ASSERT_EQ(expected.size(), 229u);
@@ -68,14 +66,14 @@ TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
     EXPECT_EQ(allValues(*proc), expected);
     EXPECT_EQ(value("quality"), 2.0f);
     EXPECT_FLOAT_EQ(value("output"), -4.25f);
-    EXPECT_EQ(proc->currentPresetName, "Edited \"Strings\" & <more>");
-    ASSERT_EQ(proc->cables.size(), 2u);
-    EXPECT_EQ(proc->cables[1].src, jk700::mult1_2);
-    EXPECT_EQ(proc->cables[1].dst, jk700::vcf2_in);
-    EXPECT_EQ(proc->cables[1].color, "black");
+    EXPECT_EQ(proc->presetName(), "Edited \"Strings\" & <more>");
+    ASSERT_EQ(proc->cablesSnapshot().size(), 2u);
+    EXPECT_EQ(proc->cablesSnapshot()[1].src, jk700::mult1_2);
+    EXPECT_EQ(proc->cablesSnapshot()[1].dst, jk700::vcf2_in);
+    EXPECT_EQ(proc->cablesSnapshot()[1].color, "black");
     EXPECT_EQ(proc->pendingRoutes[jk700::vcf2_in].load(), jk700::mult1_2);
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_EQ(proc->midiMap[cc].load(), fresh->midiMap[cc].load()) << cc;
+        EXPECT_EQ(proc->parameterOfController(cc), fresh->parameterOfController(cc)) << cc;
     EXPECT_EQ(cablesNotified, 1);
     EXPECT_EQ(presetNotified, 1);
     EXPECT_EQ(proc->getCurrentProgram(), 3) << "the program the sound started from comes back";
@@ -87,8 +85,7 @@ TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
 TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
 {
     proc->setCables({{jk700::kb_cv2, jk700::vco2_ext, "white"}});
-    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
-    proc->midiMap[1].store(proc->paramIds.indexOf("vcf1_cutoff"));
+    mapControllers(*proc, "74=vcf1_res,1=vcf1_cutoff");
     const auto text = xmlText(save());
     EXPECT_FALSE(text.containsChar('\n'));
     auto xml = juce::parseXML(text);
@@ -110,8 +107,7 @@ TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
     }
 
     proc->setCables({});
-    for (auto& m : proc->midiMap)
-        m.store(-1);
+    mapControllers(*proc, "");
     auto empty = juce::parseXML(xmlText(save()));
     EXPECT_EQ(empty->getStringAttribute("cables"), "[]");
     EXPECT_EQ(empty->getStringAttribute("midiMap"), "");
@@ -120,20 +116,20 @@ TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
 TEST_F(PluginState, MissingOrBrokenAttributesClearWhatTheyCarry)
 {
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
-    proc->midiMap[7].store(3);
-    proc->currentPresetName = "Before";
+    mapControllers(*proc, "7=" + proc->paramIds[3]);
+    proc->loadPresetData(proc->currentAsPreset("Before", {}));
     restore(R"(<?xml version="1.0" encoding="UTF-8"?><Kalvex><PARAM id="vcf1_res" value="0.5"/></Kalvex>)");
-    EXPECT_TRUE(proc->cables.empty());
+    EXPECT_TRUE(proc->cablesSnapshot().empty());
     EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), -1);
-    for (auto& m : proc->midiMap)
-        EXPECT_EQ(m.load(), -1);
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    for (int cc = 0; cc < 128; ++cc)
+        EXPECT_EQ(proc->parameterOfController(cc), -1);
+    EXPECT_EQ(proc->presetName(), "Init");
     EXPECT_FLOAT_EQ(value("vcf1_res"), 0.5f);
 
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
     restore(R"(<Kalvex cables="[{&quot;src&quot;: " presetName="P"/>)");
-    EXPECT_TRUE(proc->cables.empty()) << "cables that are no JSON";
-    EXPECT_EQ(proc->currentPresetName, "P");
+    EXPECT_TRUE(proc->cablesSnapshot().empty()) << "cables that are no JSON";
+    EXPECT_EQ(proc->presetName(), "P");
 }
 
 TEST_F(PluginState, InvalidEntriesAreDroppedOneByOne)
@@ -142,16 +138,16 @@ TEST_F(PluginState, InvalidEntriesAreDroppedOneByOne)
                cables="[{&quot;src&quot;: &quot;vco1_saw&quot;, &quot;dst&quot;: &quot;vcf1_in&quot;}, {&quot;src&quot;: &quot;vcf1_in&quot;, &quot;dst&quot;: &quot;vcf2_in&quot;}, 5, {&quot;src&quot;: &quot;lfo1_out&quot;, &quot;dst&quot;: &quot;vco2_ext&quot;, &quot;color&quot;: &quot;blue&quot;}]">
                <PARAM id="vcf1_res" value="0.25"/><PARAM id="unknown" value="1"/></Kalvex>)");
     auto at = [this](const char* id) { return proc->paramIds.indexOf(id); };
-    EXPECT_EQ(proc->midiMap[1].load(), at("vcf1_cutoff"));
-    EXPECT_EQ(proc->midiMap[9].load(), at("vco2_pw")) << "a later piece for a controller wins";
-    EXPECT_EQ(proc->midiMap[0].load(), at("vca1_gain")) << "no digits read as controller 0, the last such piece wins";
+    EXPECT_EQ(proc->parameterOfController(1), at("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(9), at("vco2_pw")) << "a later piece for a controller wins";
+    EXPECT_EQ(proc->parameterOfController(0), at("vca1_gain")) << "no digits read as controller 0, the last such piece wins";
     int mapped = 0;
-    for (auto& m : proc->midiMap)
-        mapped += m.load() >= 0;
+    for (int cc = 0; cc < 128; ++cc)
+        mapped += proc->parameterOfController(cc) >= 0;
     EXPECT_EQ(mapped, 3);
-    ASSERT_EQ(proc->cables.size(), 2u);
-    EXPECT_EQ(proc->cables[0].color, "red");
-    EXPECT_EQ(proc->cables[1].src, jk700::lfo1_out);
+    ASSERT_EQ(proc->cablesSnapshot().size(), 2u);
+    EXPECT_EQ(proc->cablesSnapshot()[0].color, "red");
+    EXPECT_EQ(proc->cablesSnapshot()[1].src, jk700::lfo1_out);
     EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
 }
 
@@ -184,7 +180,7 @@ TEST_F(PluginState, OddValuesSaveAsTheyPlay)
                <PARAM id="vcf1_res" value="0.25x"/></Kalvex>)");
     EXPECT_EQ(value("ser_steps"), 4.0f);
     EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
-    EXPECT_EQ(proc->currentPresetName, "A");
+    EXPECT_EQ(proc->presetName(), "A");
     const auto block = save();
     EXPECT_FALSE(xmlText(block).contains("\"B\""));
     EXPECT_FALSE(xmlText(block).contains("0.25x"));
@@ -193,13 +189,13 @@ TEST_F(PluginState, OddValuesSaveAsTheyPlay)
     fresh.setStateInformation(block.getData(), int(block.getSize()));
     EXPECT_EQ(fresh.apvts.getRawParameterValue("ser_steps")->load(), 4.0f);
     EXPECT_FLOAT_EQ(fresh.apvts.getRawParameterValue("vcf1_res")->load(), 0.25f);
-    EXPECT_EQ(fresh.currentPresetName, "A");
+    EXPECT_EQ(fresh.presetName(), "A");
 }
 
 TEST_F(PluginState, BlocksItDoesNotRecogniseChangeNothing)
 {
     proc->loadPreset(3);
-    proc->midiMap[11].store(5);
+    mapControllers(*proc, "11=" + proc->paramIds[5]);
     const auto before = xmlText(save());
     const auto good = save();
 
@@ -226,7 +222,7 @@ TEST_F(PluginState, BlocksItDoesNotRecogniseChangeNothing)
     proc->setStateInformation(nullptr, 100);
     proc->setStateInformation(good.getData(), -5);
     EXPECT_EQ(xmlText(save()), before);
-    EXPECT_EQ(proc->midiMap[11].load(), 5);
+    EXPECT_EQ(proc->parameterOfController(11), 5);
 }
 
 TEST_F(PluginState, LengthFieldIsClampedToTheBlock)
@@ -235,14 +231,14 @@ TEST_F(PluginState, LengthFieldIsClampedToTheBlock)
     auto block = blockFor(xml);
     static_cast<juce::uint32*>(block.getData())[1] = 0xfffffff0u;
     restore(block);
-    EXPECT_EQ(proc->currentPresetName, "Long");
+    EXPECT_EQ(proc->presetName(), "Long");
     EXPECT_FLOAT_EQ(value("vcf1_res"), 0.25f);
 
     auto shorter = blockFor(xml);
     static_cast<juce::uint32*>(shorter.getData())[1] = juce::uint32(xml.indexOf("<PARAM")) + 0; // cuts the document
-    proc->currentPresetName = "Kept";
+    proc->loadPresetData(proc->currentAsPreset("Kept", {}));
     restore(shorter);
-    EXPECT_EQ(proc->currentPresetName, "Kept") << "a cut document does not parse";
+    EXPECT_EQ(proc->presetName(), "Kept") << "a cut document does not parse";
 }
 
 // The restore brings back the program the sound started from (a host's echo of it then finds it
@@ -259,7 +255,7 @@ TEST_F(PluginState, RestoringDoesNotStopTheSequencerAndBringsBackItsProgram)
     ProcessorFixture::block();
     EXPECT_TRUE(engine().sequencer.running);
     EXPECT_EQ(proc->getCurrentProgram(), 17);
-    EXPECT_EQ(proc->currentPresetName, "Berlin Twelve");
-    EXPECT_EQ(proc->cables.size(), 5u);
+    EXPECT_EQ(proc->presetName(), "Berlin Twelve");
+    EXPECT_EQ(proc->cablesSnapshot().size(), 5u);
 }
 } // namespace

@@ -18,7 +18,7 @@ TEST_F(Library, StartsOnInitWithTheFactoryListWhenNoUserFolderExists)
     EXPECT_FALSE(folder.exists());
     EXPECT_EQ(proc->getNumPrograms(), kFactoryPresets);
     EXPECT_EQ(proc->getCurrentProgram(), 0);
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_EQ(proc->presetName(), "Init");
     EXPECT_FLOAT_EQ(value("monitor"), 0.809f) << "the constructor loaded program 0";
 }
 
@@ -53,7 +53,7 @@ TEST_F(Library, UserFilesAreListedAfterTheFactoryInCaseInsensitiveOrder)
     EXPECT_EQ(proc->getCurrentProgram(), 0) << "a rescan moves no program";
 
     proc->loadPreset(kFactoryPresets + 2); // the array loads as the Init patch
-    EXPECT_EQ(proc->currentPresetName, "Init");
+    EXPECT_EQ(proc->presetName(), "Init");
     EXPECT_EQ(proc->getCurrentProgram(), kFactoryPresets + 2);
 }
 
@@ -89,7 +89,7 @@ TEST_F(Library, APipeNamedLikeAPresetNeverBlocksTheScan)
 TEST_F(Library, LoadingSetsEveryControlAndSettingAndReplacesTheCables)
 {
     proc->loadPreset(indexOf("Ensemble Strings"));
-    ASSERT_EQ(proc->cables.size(), 2u);
+    ASSERT_EQ(proc->cablesSnapshot().size(), 2u);
     proc->setExtValue("vco2_wave", 0.0f);
     proc->setExtValue("droop", 1.0f);
     proc->setExtValue("drift", 0.9f);
@@ -110,8 +110,8 @@ TEST_F(Library, LoadingSetsEveryControlAndSettingAndReplacesTheCables)
             EXPECT_FLOAT_EQ(proc->extValues[k]->load(), extParams700()[k].def) << extParams700()[k].id;
         }
     }
-    EXPECT_TRUE(proc->cables.empty());
-    EXPECT_EQ(proc->currentPresetName, "Bare");
+    EXPECT_TRUE(proc->cablesSnapshot().empty());
+    EXPECT_EQ(proc->presetName(), "Bare");
     EXPECT_EQ(proc->getCurrentProgram(), indexOf("Ensemble Strings")) << "loading data moves no program";
 }
 
@@ -133,16 +133,15 @@ TEST_F(Library, LoadingLeavesOversamplingOutputAndLearnedControllersAlone)
 {
     proc->setExtValue("quality", 2.0f);
     proc->setExtValue("output", -7.5f);
-    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_cutoff"));
-    proc->midiMap[1].store(proc->paramIds.indexOf("quality"));
+    mapControllers(*proc, "74=vcf1_cutoff,1=quality");
 
     proc->loadPresetData(presetFromJson700(juce::JSON::parse(R"({"settings": {"quality": 0, "output": 3}})")));
     for (int program = 0; program < proc->getNumPrograms(); ++program)
         proc->setCurrentProgram(program);
     EXPECT_EQ(value("quality"), 2.0f);
     EXPECT_FLOAT_EQ(value("output"), -7.5f);
-    EXPECT_EQ(proc->midiMap[74].load(), proc->paramIds.indexOf("vcf1_cutoff"));
-    EXPECT_EQ(proc->midiMap[1].load(), proc->paramIds.indexOf("quality"));
+    EXPECT_EQ(proc->parameterOfController(74), proc->paramIds.indexOf("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(1), proc->paramIds.indexOf("quality"));
     EXPECT_EQ(proc->getCurrentProgram(), kFactoryPresets - 1);
 }
 
@@ -181,7 +180,7 @@ TEST_F(Library, OutOfRangeProgramsDoNothing)
         proc->setCurrentProgram(index);
     }
     EXPECT_EQ(proc->getCurrentProgram(), 5);
-    EXPECT_EQ(proc->currentPresetName, "700 Bass");
+    EXPECT_EQ(proc->presetName(), "700 Bass");
     EXPECT_EQ(proc->currentAsPreset("x", {}).panel, before.panel);
 }
 
@@ -219,7 +218,7 @@ TEST_F(Library, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondSound)
     ASSERT_EQ(files.size(), 1) << "no temporary file is left behind";
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, ".*").size(), 0);
     EXPECT_EQ(files[0].getFileName(), "My Lead.json");
-    EXPECT_EQ(proc->currentPresetName, "My Lead");
+    EXPECT_EQ(proc->presetName(), "My Lead");
     ASSERT_EQ(userEntries().size(), 1u);
     EXPECT_EQ(proc->getCurrentProgram(), kFactoryPresets);
     EXPECT_EQ(proc->getProgramName(kFactoryPresets), "My Lead");
@@ -227,7 +226,7 @@ TEST_F(Library, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondSound)
     proc->loadPreset(0);
     proc->loadPreset(kFactoryPresets);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.75f);
-    EXPECT_EQ(proc->cables.size(), 1u) << "the LFO2 cable into the pulse width";
+    EXPECT_EQ(proc->cablesSnapshot().size(), 1u) << "the LFO2 cable into the pulse width";
     EXPECT_EQ(proc->presets[size_t(kFactoryPresets)].category, "User");
 }
 
@@ -275,7 +274,7 @@ TEST_P(SaveNames, ATypedNameNeverWritesOutsideTheFolder)
     {
         EXPECT_FALSE(saved);
         EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 0);
-        EXPECT_EQ(proc->currentPresetName, "Init") << "nothing saved, nothing renamed";
+        EXPECT_EQ(proc->presetName(), "Init") << "nothing saved, nothing renamed";
         return;
     }
     EXPECT_TRUE(saved);

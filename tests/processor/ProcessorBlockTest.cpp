@@ -88,7 +88,7 @@ TEST_F(Block, ALearnedControllerActsWithinItsBlock)
     proc->setExtValue("vco1_wave", 3.0f);
     block(64);
     ASSERT_EQ(engine().params[pi700::vco1_wave], 3.0f);
-    proc->midiMap[21].store(pi700::vco1_wave);
+    mapControllers(*proc, "21=vco1_wave");
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 21, 0), 200);
     block(256);
     EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);

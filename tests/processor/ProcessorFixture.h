@@ -1,6 +1,7 @@
 // A prepared processor, a stereo buffer and a MIDI buffer: the host's view of the instrument.
 #pragma once
 
+#include "ControllerMap.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,7 @@ TEST_F(ProgramEcho, ChangesOverAPresetSurviveTheHostSelectingItAgain)
 
     fresh.setCurrentProgram(brass + 1); // another program still loads
     EXPECT_EQ(fresh.getCurrentProgram(), brass + 1);
-    EXPECT_EQ(fresh.currentPresetName, fresh.getProgramName(brass + 1));
+    EXPECT_EQ(fresh.presetName(), fresh.getProgramName(brass + 1));
 }
 
 TEST_F(ProgramEcho, AProgramTheStateCannotNameLeavesTheCurrentOne)

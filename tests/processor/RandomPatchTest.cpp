@@ -36,7 +36,7 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
     proc->setExtValue("quality", 2.0f);
     proc->setExtValue("output", -2.0f);
     proc->setExtValue("drift", 0.6f);
-    proc->midiMap[20].store(7);
+    mapControllers(*proc, "20=" + proc->paramIds[7]);
     const int program = proc->getCurrentProgram();
     int presetNotified = 0;
     proc->onPresetChanged = [&] { ++presetNotified; };
@@ -101,10 +101,10 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
             ASSERT_EQ(after.cables[c].color, before.cables[c].color);
         }
     }
-    EXPECT_EQ(proc->currentPresetName, "Random");
+    EXPECT_EQ(proc->presetName(), "Random");
     EXPECT_EQ(proc->getCurrentProgram(), program);
     EXPECT_EQ(presetNotified, 200);
-    EXPECT_EQ(proc->midiMap[20].load(), 7);
+    EXPECT_EQ(proc->parameterOfController(20), 7);
     EXPECT_EQ(value("quality"), 2.0f);
     EXPECT_GT(pitches.size(), 5u) << "oscillators do move off centre";
     EXPECT_EQ(pitches.count(0.5f), 1u);

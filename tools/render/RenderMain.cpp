@@ -335,7 +335,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "\n");
     writer.reset(); // completes the file's header
 
-    std::printf("%s: %.2f s at %.0f Hz, %dx oversampling\n", proc.currentPresetName.toRawUTF8(), seconds, o.rate,
+    std::printf("%s: %.2f s at %.0f Hz, %dx oversampling\n", proc.presetName().toRawUTF8(), seconds, o.rate,
                 o.oversampling);
     levels[0].print("left ", o.rate, o.analyse);
     levels[1].print("right", o.rate, o.analyse);
