@@ -36,6 +36,7 @@ KalvexProcessor::KalvexProcessor()
     rescanUserPresets();
     if (!presets.empty())
         loadPreset(0); // the instrument starts on "Init"
+    programsForHost = getNumPrograms();
 }
 
 KalvexProcessor::~KalvexProcessor()

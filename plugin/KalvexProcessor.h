@@ -51,10 +51,11 @@ public:
 
     // The program list: the factory presets, then the user presets.
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram.load(); }
+    int getCurrentProgram() override;
     // Selecting the program that is already current leaves the panel alone: hosts select the
     // saved program again after restoring a state, which would otherwise load the preset over the
-    // changes the state holds.
+    // changes the state holds. A selection that arrives while a program loads is the host's echo
+    // of that load and is ignored too.
     void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
@@ -148,6 +149,20 @@ private:
     // published under one hold of patchLock, so two writers (the editor and a host restoring the
     // state on its own thread) can never leave the routes of one list playing under the other.
     void replacePatch(std::vector<Cable700> list, const juce::String* name);
+
+    // Tells the host which program is current, when its program list can name it.
+    void announceProgram();
+    // Tells the host the restored values once more, at its first call after a restore.
+    void announceRestoredValues();
+    std::atomic<bool> restoreUnannounced{false};
+
+    // How many programs the host's list holds: the framework's VST3 wrapper sizes its program
+    // parameter once, from the count right after construction, and clamps any program beyond it
+    // to its last one. A user preset saved later lies beyond that count.
+    int programsForHost = 1;
+    // Up while a program loads: the host's echo of the change it is being told about is no choice
+    // of another program.
+    std::atomic<bool> loadingProgram{false};
     void publishRoutes(const std::vector<Cable700>& list);
 
     // Guards the cable list and the preset name against a host that asks for the state on another

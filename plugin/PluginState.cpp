@@ -62,8 +62,25 @@ bool isFiniteFloat(const juce::var& v)
 }
 } // namespace
 
+// The framework's VST3 wrapper drops every change announced while it restores a state. Changes
+// announced off its message thread it keeps, and hands to the host with the next block. A host
+// that selects the saved program before it restores the session (Ardour does, off that thread)
+// thus gets the preset's values after the restored ones, and writes them back over them. So the
+// restored values are announced once more at the host's first call after the restore, which
+// replaces the older ones before that block: every host syncs its edit controller right after a
+// restore, and the controller asks for the current program then. On the message thread the wrapper
+// passes changes on at once, so nothing older waits there; the next block ends the wait anyway.
+void KalvexProcessor::announceRestoredValues()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() || !restoreUnannounced.exchange(false))
+        return;
+    for (auto* p : hostParams)
+        p->sendValueChangedMessageToListeners(p->getValue());
+}
+
 void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
 {
+    announceRestoredValues();
     auto state = apvts.copyState(); // every parameter's current value flushed in, under its lock
 
     // The name and the cables are taken together, so a restore on another thread cannot slip
@@ -190,5 +207,6 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     notifyUi(onCablesChanged);
     notifyUi(onPresetChanged);
     if (program >= 0)
-        updateHostDisplay(ChangeDetails().withProgramChanged(true));
+        announceProgram();
+    restoreUnannounced.store(true); // last: anything the wrapper asks during the restore is dropped
 }

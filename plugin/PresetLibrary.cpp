@@ -105,19 +105,34 @@ const juce::String KalvexProcessor::getProgramName(int index)
     return "Init";
 }
 
+int KalvexProcessor::getCurrentProgram()
+{
+    announceRestoredValues(); // the edit controller asks right after every restore
+    return currentProgram.load();
+}
+
 void KalvexProcessor::setCurrentProgram(int index)
 {
-    if (index != currentProgram.load())
+    announceRestoredValues();
+    if (index != currentProgram.load() && !loadingProgram.load())
         loadPreset(index);
+}
+
+void KalvexProcessor::announceProgram()
+{
+    if (currentProgram.load() < programsForHost)
+        updateHostDisplay(ChangeDetails().withProgramChanged(true)); // the host's program list follows
 }
 
 void KalvexProcessor::loadPreset(int index)
 {
     if (static_cast<size_t>(index) >= presets.size()) // negative indices too
         return;
+    loadingProgram.store(true);
     currentProgram = index;
     loadPresetData(presetFromJson700(presets[static_cast<size_t>(index)].json));
-    updateHostDisplay(ChangeDetails().withProgramChanged(true)); // the host's program list follows
+    announceProgram();
+    loadingProgram.store(false);
 }
 
 void KalvexProcessor::loadPresetData(const Preset700& preset)

@@ -284,6 +284,7 @@ void KalvexProcessor::writeOutput(juce::AudioBuffer<float>& buffer, int busChann
 void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    restoreUnannounced.store(false); // what the host was told before this block has reached it
     const auto started = std::chrono::steady_clock::now();
     const int n = buffer.getNumSamples();
 

@@ -165,4 +165,42 @@ TEST_P(Validator, ChangesOverAPresetSurviveTheProgramEcho)
     EXPECT_EQ(parameter(*reopened, "Keyboard Voices")->getCurrentValueAsText(), voicesText);
     EXPECT_EQ(state(*reopened), session);
 }
+
+// The same session reopened in the order Ardour 7 uses for a VST3: the new instance is told the
+// saved program first (the preset loads), then gets the state, then runs; the values the plug-in
+// reports with its blocks go back to its edit controller, and from there to its parameters.
+TEST_P(Validator, ChangesOverAPresetSurviveAReopenThatSelectsTheProgramFirst)
+{
+    auto first = load();
+    ASSERT_NE(first, nullptr);
+    const int brass = programNamed(*first, "Varnel Brass");
+    ASSERT_GE(brass, 0);
+    first->setCurrentProgram(brass);
+    render(*first, 512, 512);
+    auto* cutoff = parameter(*first, "VCF1 Cutoff");
+    auto* voices = parameter(*first, "Keyboard Voices");
+    ASSERT_TRUE(cutoff != nullptr && voices != nullptr);
+    cutoff->setValueNotifyingHost(0.30f);
+    voices->setValueNotifyingHost(0.5f); // "Poly 4", the third of five choices
+    const auto cutoffText = cutoff->getCurrentValueAsText();
+    const auto voicesText = voices->getCurrentValueAsText();
+    render(*first, 512, 512);
+    const auto session = state(*first);
+    const auto program = first->getProgramName(first->getCurrentProgram());
+
+    auto reopened = load();
+    ASSERT_NE(reopened, nullptr);
+    const int saved = programNamed(*reopened, program);
+    ASSERT_GE(saved, 0);
+    reopened->setCurrentProgram(saved); // reaches the plug-in as the state restore begins
+    reopened->setStateInformation(session.getData(), static_cast<int>(session.getSize()));
+    for (int i = 0; i < 4; ++i)
+    {
+        render(*reopened, 512, 512);
+        state(*reopened); // hands what the blocks reported to the edit controller
+    }
+    EXPECT_EQ(parameter(*reopened, "VCF1 Cutoff")->getCurrentValueAsText(), cutoffText);
+    EXPECT_EQ(parameter(*reopened, "Keyboard Voices")->getCurrentValueAsText(), voicesText);
+    EXPECT_EQ(state(*reopened), session);
+}
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(AudioLocks, ProcessBlockTakesNoLockEvenWithLearnedControllers)
         noteOn(36 + static_cast<int>(rng() % 48), static_cast<int>(rng() % 64));
         if (b % 7 == 0)
             proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
-        proc->sendCommand(1 + static_cast<int>(rng() % 8), static_cast<int>(rng() % 128));
+        proc->sendCommand(static_cast<Command700>(1 + rng() % 8), static_cast<int>(rng() % 128));
         if (b % 10 == 0) // the message thread hands the values over now and then, as it would
             runPendingMessages();
 

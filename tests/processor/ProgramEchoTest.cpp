@@ -1,8 +1,11 @@
 // A session saved over a preset: the host restores the state into a fresh instance and then
 // selects the saved program again. The changes the user made over the preset must survive that
 // echo, which needs the program in the state and a selection of the current program that does
-// nothing.
-#include "ProcessorFixture.h"
+// nothing. And a host's answer to a program change it is told of: a user preset saved during the
+// session lies beyond the host's program list, and no answer may load another program over it.
+#include "UserFolderFixture.h"
+
+#include <utility>
 
 namespace
 {
@@ -62,4 +65,95 @@ TEST_F(ProgramEcho, AProgramTheStateCannotNameLeavesTheCurrentOne)
         EXPECT_EQ(fresh.getCurrentProgram(), 7);
     }
 }
+
+// A host's program parameter as the framework's VST3 wrapper keeps it: sized once, from the
+// count of programs when the host attached, so a program beyond it reads as the last one. Told of
+// a program change, the host answers with the program its parameter names: the one it was told,
+// clamped, at once or with its next block (the wrapper off the message thread), or, a slower host,
+// the one it named before.
+enum class Answer
+{
+    named,
+    namedNextBlock,
+    former
+};
+
+class ProgramParameterHost : public juce::AudioProcessorListener
+{
+public:
+    ProgramParameterHost(KalvexProcessor& p, Answer a)
+        : proc(p), steps(p.getNumPrograms() - 1), answer(a), named(p.getCurrentProgram())
+    {
+        proc.addListener(this);
+    }
+    ~ProgramParameterHost() override { proc.removeListener(this); }
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (!details.programChanged)
+            return;
+        const double normalised = juce::jlimit(0.0, 1.0, double(proc.getCurrentProgram()) / steps);
+        const int before = named;
+        named = std::min(steps, int(normalised * (steps + 1)));
+        if (answer == Answer::namedNextBlock)
+            pending = named;
+        else
+            proc.setCurrentProgram(answer == Answer::former ? before : named);
+    }
+
+    // The host's next block: an answer it holds back arrives now.
+    void nextBlock()
+    {
+        if (pending >= 0)
+            proc.setCurrentProgram(std::exchange(pending, -1));
+    }
+
+private:
+    KalvexProcessor& proc;
+    const int steps;
+    const Answer answer;
+    int named;
+    int pending = -1;
+};
+
+class SavedProgramEcho : public UserFolderFixture, public ::testing::WithParamInterface<Answer>
+{
+};
+
+TEST_P(SavedProgramEcho, APresetSavedDuringTheSessionLoadsWhenSelected)
+{
+    ProgramParameterHost host(*proc, GetParam());
+    const int known = proc->getNumPrograms();
+
+    proc->loadPreset(2);
+    host.nextBlock();
+    proc->setExtValue("vcf1_cutoff", 0.123f);
+    ASSERT_TRUE(proc->saveUserPreset("Mine"));
+    const int mine = indexOf("Mine");
+    ASSERT_GE(mine, known) << "the saved preset lies beyond the host's list";
+
+    for (const int program : {5, mine, 7, mine})
+    {
+        SCOPED_TRACE(program);
+        proc->loadPreset(program); // chosen in the editor's menu
+        host.nextBlock();
+        EXPECT_EQ(proc->getCurrentProgram(), program);
+        EXPECT_EQ(proc->currentPresetName, proc->getProgramName(program));
+    }
+    EXPECT_NEAR(value("vcf1_cutoff"), 0.123f, 1e-6f);
+
+    proc->setCurrentProgram(3); // the host still selects the programs it lists
+    host.nextBlock();
+    EXPECT_EQ(proc->getCurrentProgram(), 3);
+    EXPECT_EQ(proc->currentPresetName, proc->getProgramName(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostAnswers, SavedProgramEcho,
+                         ::testing::Values(Answer::named, Answer::namedNextBlock, Answer::former),
+                         [](const auto& info) {
+                             return info.param == Answer::named           ? "AtOnce"
+                                    : info.param == Answer::namedNextBlock ? "WithItsNextBlock"
+                                                                           : "WithItsFormerProgram";
+                         });
 } // namespace
