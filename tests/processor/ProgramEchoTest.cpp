@@ -139,14 +139,14 @@ TEST_P(SavedProgramEcho, APresetSavedDuringTheSessionLoadsWhenSelected)
         proc->loadPreset(program); // chosen in the editor's menu
         host.nextBlock();
         EXPECT_EQ(proc->getCurrentProgram(), program);
-        EXPECT_EQ(proc->currentPresetName, proc->getProgramName(program));
+        EXPECT_EQ(proc->presetName(), proc->getProgramName(program));
     }
     EXPECT_NEAR(value("vcf1_cutoff"), 0.123f, 1e-6f);
 
     proc->setCurrentProgram(3); // the host still selects the programs it lists
     host.nextBlock();
     EXPECT_EQ(proc->getCurrentProgram(), 3);
-    EXPECT_EQ(proc->currentPresetName, proc->getProgramName(3));
+    EXPECT_EQ(proc->presetName(), proc->getProgramName(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostAnswers, SavedProgramEcho,
