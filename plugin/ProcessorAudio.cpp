@@ -5,6 +5,7 @@
 #include "plugin/KalvexProcessor.h"
 
 #include "engine/ParamSmoothing700.h"
+#include "plugin/MidiBytes700.h"
 
 #include <chrono>
 
@@ -163,6 +164,10 @@ void KalvexProcessor::smoothParameters(int samples)
 
 void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
 {
+    // Note and controller numbers index the key tables and the controller map: only complete
+    // channel messages with data bytes below 0x80 go further.
+    if (!midi700::isCompleteChannelMessage(m.getRawData(), m.getRawDataSize()))
+        return;
     auto& kb = engine.keyboard;
     if (m.isNoteOn())
     {
@@ -211,11 +216,12 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
     }
 }
 
-// Only short channel messages matter here; building a MidiMessage from anything longer (a SysEx
-// dump) would allocate, and it would be ignored anyway.
+// Only complete channel messages matter here; anything else (a SysEx dump, a piece of one, an event
+// cut short or with a data byte of 0x80 and up) is dropped before a MidiMessage is built from it,
+// which for anything longer than a channel message would allocate.
 void KalvexProcessor::handleRawMidi(const juce::MidiMessageMetadata& event)
 {
-    if (event.numBytes < 1 || event.numBytes > 3 || event.data[0] == 0xf0)
+    if (!midi700::isCompleteChannelMessage(event.data, event.numBytes))
         return;
     handleMidi(juce::MidiMessage(event.data, event.numBytes));
 }
