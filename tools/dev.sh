@@ -14,7 +14,7 @@ packages=(
     libgl-dev libwebkit2gtk-4.0-dev libgtk-3-dev libcurl4-openssl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind libxsimd-dev
-    lilv-utils lv2-dev xvfb xauth xdotool imagemagick jalv jackd2
+    lilv-utils liblilv-dev lv2-dev xvfb xauth xdotool imagemagick jalv jackd2
     fonts-urw-base35
     clang libclang-rt-14-dev
 )
