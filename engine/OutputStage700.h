@@ -1,7 +1,8 @@
 // The console's output amplifier, at the base rate after the decimators: a DC blocker per channel
 // (a 3.8 Hz high-pass at 48 kHz), the monitor level, the output gain setting, the power switch's
 // fade, and a soft limiter that leaves everything below 0.85 untouched and bends the rest into a
-// knee that never reaches 1.0. 0.11 maps the console's volts to the output scale, so 9 V is about
+// knee that never reaches 1.0. No sample it emits is NaN or infinite, whatever comes from upstream:
+// such input, or a level that went bad, gives silence. 0.11 maps the console's volts to the output scale, so 9 V is about
 // full scale. It also keeps the two output meters: a quarter of the channel's peak, smoothed over
 // 0.3 s.
 #pragma once
@@ -68,7 +69,9 @@ public:
                 const double y = 0.9995 * prevY[c] + static_cast<double>(x) - prevX[c];
                 prevX[c] = x;
                 prevY[c] = y;
-                io[c][i] = limit(y * gain * level);
+                // A gain gone bad upstream (a NaN or infinite level) gives silence, not NaN.
+                const double out = y * gain * level;
+                io[c][i] = std::isfinite(out) ? limit(out) : 0.0f;
             }
         }
         fade = level;

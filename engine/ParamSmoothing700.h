@@ -26,11 +26,12 @@ inline float fraction(int samples, double rate)
 constexpr float kSettled = 1e-6f;
 
 // One call's glide of a continuous control from `current` toward `target`, covering `fraction`
-// of the distance; it lands on the target when that close or when the step would not move it.
+// of the distance; it lands on the target when that close or when the step would not move it, and
+// at once when the glide itself has gone non-finite, so it never stays NaN.
 inline float glideToward(float current, float target, float fraction)
 {
     const float gap = target - current;
     const float next = current + gap * fraction;
-    return std::fabs(gap) <= kSettled || next == current ? target : next;
+    return std::fabs(gap) <= kSettled || next == current || !std::isfinite(next) ? target : next;
 }
 } // namespace smooth700

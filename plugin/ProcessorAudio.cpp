@@ -5,18 +5,25 @@
 #include "plugin/KalvexProcessor.h"
 
 #include "engine/ParamSmoothing700.h"
+#include "plugin/MidiBytes700.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace
 {
 constexpr int kMaxSlice = 32; // the engine is called with at most this many samples
+
+// A host may send NaN or an infinity as a value; the instrument keeps what it had.
+float finiteOr(float value, float held) { return std::isfinite(value) ? value : held; }
 }
 
 int KalvexProcessor::oversamplingSetting()
 {
-    const int q = juce::jlimit(0, 2, juce::roundToInt(playedValue(kNumPanelParams700 + ext700::quality)));
-    return kOversampling700[q];
+    const float quality = playedValue(kNumPanelParams700 + ext700::quality);
+    if (!std::isfinite(quality))
+        return engine.oversampling();
+    return kOversampling700[juce::jlimit(0, 2, juce::roundToInt(quality))];
 }
 
 float KalvexProcessor::playedValue(int i)
@@ -48,7 +55,7 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)
-        engine.params[i] = smoothed[i] = playedValue(i);
+        engine.params[i] = smoothed[i] = targets[i] = finiteOr(playedValue(i), panelParam700(i).def);
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     appliedGeneration = -1;
@@ -79,31 +86,37 @@ void KalvexProcessor::commitLearnedController()
 
 void KalvexProcessor::applySettings()
 {
+    // A setting the host made NaN or infinite keeps what the engine holds.
     auto ext = [this](int k) { return playedValue(kNumPanelParams700 + k); };
-
-    const int voices = juce::jlimit(0, 4, juce::roundToInt(ext(ext700::voices)));
-    static constexpr int kCounts[5] = {1, 1, 4, 6, 8};
-    const int mode = voices <= 1 ? voices : kb701::kPoly;
-    const int effective = mode == kb701::kPoly ? kCounts[voices] : 1;
-    if (mode != lastVoiceMode || effective != lastVoiceCount)
-    {
-        // A new voice layout starts from silence: every held key must be struck again.
-        if (lastVoiceMode >= 0)
-            allNotesOff(true);
-        lastVoiceMode = mode;
-        lastVoiceCount = effective;
-    }
-    engine.keyboard.mode = mode;
-    engine.keyboard.voiceCount = mode == kb701::kPoly ? kCounts[voices] : 4;
-    engine.keyboard.droopOn = ext(ext700::droop) > 0.5f;
-
+    auto& kb = engine.keyboard;
     auto& s = engine.settings;
-    s.vcf1Model = juce::roundToInt(ext(ext700::vcf1_model));
-    s.vcf1Mode = juce::roundToInt(ext(ext700::vcf1_mode));
-    s.drift = ext(ext700::drift);
-    s.hostClock = ext(ext700::seq_clock) > 0.5f;
-    s.followTransport = ext(ext700::seq_follow) > 0.5f;
-    s.outputGain = std::pow(10.0f, ext(ext700::output) / 20.0f);
+
+    if (const float v = ext(ext700::voices); std::isfinite(v) || lastVoiceMode < 0)
+    {
+        const int voices = juce::jlimit(0, 4, juce::roundToInt(finiteOr(v, 0.0f)));
+        static constexpr int kCounts[5] = {1, 1, 4, 6, 8};
+        const int mode = voices <= 1 ? voices : kb701::kPoly;
+        const int effective = mode == kb701::kPoly ? kCounts[voices] : 1;
+        if (mode != lastVoiceMode || effective != lastVoiceCount)
+        {
+            // A new voice layout starts from silence: every held key must be struck again.
+            if (lastVoiceMode >= 0)
+                allNotesOff(true);
+            lastVoiceMode = mode;
+            lastVoiceCount = effective;
+        }
+        kb.mode = mode;
+        kb.voiceCount = mode == kb701::kPoly ? kCounts[voices] : 4;
+    }
+    kb.droopOn = finiteOr(ext(ext700::droop), kb.droopOn ? 1.0f : 0.0f) > 0.5f;
+
+    s.vcf1Model = juce::roundToInt(finiteOr(ext(ext700::vcf1_model), float(s.vcf1Model)));
+    s.vcf1Mode = juce::roundToInt(finiteOr(ext(ext700::vcf1_mode), float(s.vcf1Mode)));
+    s.drift = finiteOr(ext(ext700::drift), s.drift);
+    s.hostClock = finiteOr(ext(ext700::seq_clock), s.hostClock ? 1.0f : 0.0f) > 0.5f;
+    s.followTransport = finiteOr(ext(ext700::seq_follow), s.followTransport ? 1.0f : 0.0f) > 0.5f;
+    if (const float db = ext(ext700::output); std::isfinite(db))
+        s.outputGain = std::pow(10.0f, db / 20.0f);
 }
 
 void KalvexProcessor::runCommand(const EngineCommand& c)
@@ -155,13 +168,13 @@ void KalvexProcessor::followHost()
 
 // The panel's targets as the host, the editor or a learned controller left them: read once per
 // block and again after MIDI (a controller may have moved one), noting which controls are still
-// on their way.
+// on their way. A value the host made NaN or infinite leaves the last good target in place.
 void KalvexProcessor::readParameterTargets()
 {
     movingCount = 0;
     for (int i = 0; i < kNumPanelParams700; ++i)
     {
-        targets[i] = playedValue(i);
+        targets[i] = finiteOr(playedValue(i), targets[i]);
         if (targets[i] != smoothed[i])
             moving[movingCount++] = i;
     }
@@ -186,6 +199,10 @@ void KalvexProcessor::smoothParameters(int samples)
 
 void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
 {
+    // Note and controller numbers index the key tables and the controller map: only complete
+    // channel messages with data bytes below 0x80 go further.
+    if (!midi700::isCompleteChannelMessage(m.getRawData(), m.getRawDataSize()))
+        return;
     auto& kb = engine.keyboard;
     if (m.isNoteOn())
     {
@@ -234,11 +251,12 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
     }
 }
 
-// Only short channel messages matter here; building a MidiMessage from anything longer (a SysEx
-// dump) would allocate, and it would be ignored anyway.
+// Only complete channel messages matter here; anything else (a SysEx dump, a piece of one, an event
+// cut short or with a data byte of 0x80 and up) is dropped before a MidiMessage is built from it,
+// which for anything longer than a channel message would allocate.
 void KalvexProcessor::handleRawMidi(const juce::MidiMessageMetadata& event)
 {
-    if (event.numBytes < 1 || event.numBytes > 3 || event.data[0] == 0xf0)
+    if (!midi700::isCompleteChannelMessage(event.data, event.numBytes))
         return;
     handleMidi(juce::MidiMessage(event.data, event.numBytes));
 }

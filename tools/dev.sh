@@ -25,7 +25,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev valgrind
     clang libclang-rt-14-dev
-    lilv-utils lv2-dev jalv jackd2
+    lilv-utils liblilv-dev lv2-dev jalv jackd2
     xvfb xauth xdotool imagemagick
 )
 

@@ -330,6 +330,36 @@ TEST_F(OutputStage, NonFiniteInputBecomesSilence)
     EXPECT_NEAR(std::abs(measure::tone(outL, outL.size() - 2400, 2400, 1000.0, kFs)), 0.11, 1e-3);
 }
 
+// Controls gone bad upstream (a monitor level or output gain that is NaN or infinite) give silence,
+// never a non-finite sample, and the stage plays again once they are good.
+TEST_F(OutputStage, NonFiniteControlsGiveSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float monitor, outputGain;
+    } cases[] = {{nan, 1.0f}, {inf, 1.0f}, {-inf, 1.0f}, {0.7f, nan}, {0.7f, inf}, {0.7f, -inf}, {inf, 0.0f}};
+    const Signal tone = [](size_t n, std::uint32_t&) { return sine(1.0, 1000.0, n); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "monitor " << c.monitor << ", gain " << c.outputGain);
+        outL.clear();
+        outR.clear();
+        params[pi700::monitor] = c.monitor;
+        configure(c.outputGain);
+        run(600, tone, 32, tone);
+        for (size_t i = 0; i < outL.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << "sample " << i;
+            ASSERT_EQ(outL[i], 0.0f) << "sample " << i;
+        }
+        params[pi700::monitor] = 0.7f;
+        configure();
+        run(static_cast<size_t>(0.1 * kFs), tone);
+        EXPECT_NEAR(std::abs(measure::tone(outL, outL.size() - 2400, 2400, 1000.0, kFs)), 0.11, 1e-3);
+    }
+}
+
 // Silence in and the blockers at rest: nothing to compute, but a power fade under way goes on, so
 // the first sound after switching on in silence comes in at the level the fade has reached.
 TEST_F(OutputStage, PowerFadeRunsOnThroughSilence)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(ParamSmoothing, GlidesByTheFractionAndLandsExactly)
 {
@@ -44,4 +45,14 @@ TEST(ParamSmoothing, GlidesByTheFractionAndLandsExactly)
                                 : std::ceil(std::log(smooth700::kSettled / gap) / std::log(1.0 - c.fraction)) + 2.0;
         EXPECT_LE(calls, most) << c.from << " -> " << c.to;
     }
+}
+
+// A glide that went non-finite (a control once given NaN) lands on the next good setting at once
+// instead of staying NaN for ever.
+TEST(ParamSmoothing, RecoversFromANonFiniteValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const float from : {nan, inf, -inf})
+        for (const float to : {0.0f, 0.37f, 1.0f})
+            EXPECT_EQ(smooth700::glideToward(from, to, 0.28f), to) << from << " -> " << to;
 }

@@ -1,9 +1,11 @@
 // Every parameter as a host sees it: random values read back as set (switches snapped to their
-// positions), value texts that turn back into the same value, and automation from another thread
-// while the audio thread renders.
+// positions), value texts that turn back into the same value, automation from another thread
+// while the audio thread renders, and values no host should send (NaN, infinities, far outside
+// 0..1) that leave the sound finite.
 #include "ValidatorFixture.h"
 
 #include <atomic>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -11,6 +13,18 @@ namespace
 {
 using host700::chordAt;
 using host700::render;
+
+// What a careless host or a broken automation lane sends now and then.
+constexpr float kHostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 7.5f, -3.0f, 1e-45f};
+
+// A random value as automation sends it: mostly 0..1, one in eight from kHostile.
+float automationValue(std::mt19937& rng)
+{
+    if (rng() % 8 == 0)
+        return kHostile[rng() % std::size(kHostile)];
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+}
 
 // The value a parameter can actually hold nearest to v: its nearest step when it has steps.
 float snapped(const juce::AudioProcessorParameter& p, float v)
@@ -71,7 +85,7 @@ TEST_P(Validator, AutomationFromAnotherThreadWhileTheAudioRenders)
         {
             auto* p = params[static_cast<int>(rng() % unsigned(params.size()))];
             if (p->getName(64) != "Oversampling") // each change would restart the engine
-                p->setValueNotifyingHost(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
+                p->setValueNotifyingHost(automationValue(rng));
         }
     });
     host700::Sound sound;
@@ -85,6 +99,39 @@ TEST_P(Validator, AutomationFromAnotherThreadWhileTheAudioRenders)
     automation.join();
     EXPECT_TRUE(sound.finite);
     EXPECT_EQ(sound.subnormals, 0);
+}
+
+// Hostile values on a quarter of the parameters at a time while chords play: the sound stays finite
+// and within full scale, and with every parameter back at its first value a chord sounds again.
+TEST_P(Validator, HostileValuesLeaveTheSoundFinite)
+{
+    auto plugin = load(48000.0, 256);
+    ASSERT_NE(plugin, nullptr);
+    auto& params = plugin->getParameters();
+    std::vector<float> first;
+    for (auto* p : params)
+        first.push_back(p->getValue());
+    std::mt19937 rng(29);
+    host700::Sound sound;
+    for (int round = 0; round < 12; ++round)
+    {
+        for (auto* p : params)
+            if (isInstruments(*p) && rng() % 4 == 0)
+                p->setValueNotifyingHost(kHostile[rng() % std::size(kHostile)]);
+        const auto s = render(*plugin, 2048, 256, chordAt(0, round % 2 == 0));
+        sound.finite = sound.finite && s.finite;
+        sound.inRange = sound.inRange && s.inRange;
+    }
+    EXPECT_TRUE(sound.finite);
+    EXPECT_TRUE(sound.inRange);
+
+    for (int i = 0; i < params.size(); ++i)
+        if (isInstruments(*params[i]))
+            params[i]->setValueNotifyingHost(first[size_t(i)]);
+    render(*plugin, 4096, 256, chordAt(0, false));
+    const auto back = render(*plugin, 8192, 256, chordAt(0, true));
+    EXPECT_TRUE(back.clean());
+    EXPECT_GT(back.peak, 0.01f) << "the chord sounds again once the values are good";
 }
 
 // What the host shows for a parameter is what the instrument holds: after a program change the
