@@ -15,6 +15,7 @@ void KalvexProcessor::sendCommand(int code, int value)
 
 void KalvexProcessor::setCables(std::vector<Cable700> newCables)
 {
+    cable700::keepLastPerInput(newCables); // what the console hears, and never more
     {
         const juce::ScopedLock lock(patchLock);
         cables = newCables;

@@ -97,8 +97,13 @@ protected:
             const float v = proc->extValues[k]->load();
             ASSERT_TRUE(v >= extParams700()[k].min && v <= extParams700()[k].max) << "case " << caseNumber;
         }
+        bool plugged[jk700::kNumJacks] = {};
         for (const auto& c : proc->cables)
+        {
             ASSERT_TRUE(cable700::isValid(c.src, c.dst)) << "case " << caseNumber;
+            ASSERT_FALSE(plugged[c.dst]) << "case " << caseNumber << ": two cables into " << jk700::jacks[c.dst].id;
+            plugged[c.dst] = true;
+        }
         for (auto& m : proc->midiMap)
             ASSERT_TRUE(m.load() >= -1 && m.load() < 229) << "case " << caseNumber;
 
@@ -182,7 +187,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
         cables << (i ? "," : "") << "{\"src\": \"" << jk700::jacks[uniform(0, 136)].id << "\", \"dst\": \""
                << jk700::jacks[uniform(0, 136)].id << "\"}";
     loadPresetText(("{\"cables\": [" + cables + "]}").toStdString());
-    EXPECT_GT(proc->cables.size(), 1000u);
+    EXPECT_GT(proc->cables.size(), 50u) << "the last cable into each jack they reach";
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-1));
 
     // Every control and setting at a value far outside its range.
@@ -212,7 +217,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(root, block);
     proc->setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_GT(proc->cables.size(), 1000u);
+    EXPECT_GT(proc->cables.size(), 50u);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-4));
 }
 // What the fuzzers kept (fuzz/corpus): every input that reached new code in the preset and state
