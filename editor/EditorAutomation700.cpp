@@ -1,8 +1,9 @@
-// Scripted steps for a freshly opened editor, switched on by environment variables: load a preset,
-// frame a view, pick a page, hold three keys, start the sequencer, play the panel's self test, and
-// write a snapshot of the whole editor. They run later from one-shot timers and do nothing once the editor is gone.
-// A script that plays the window with the real pointer asks for jack positions and reads the cables.
-#include "editor/EnvInt700.h"
+// Scripted steps for a freshly opened editor of the standalone app, switched on by environment
+// variables: load a preset, frame a view, pick a page, hold three keys, start the sequencer, play
+// the panel's self test, and write a snapshot of the whole editor. They run later from one-shot
+// timers and do nothing once the editor is gone. A script that plays the window with the real
+// pointer asks for jack positions and reads the cables; the panel can print its repaint statistics.
+#include "editor/Automation700.h"
 #include "editor/KalvexEditor.h"
 #include "editor/Snapshot700.h"
 
@@ -12,38 +13,54 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
+bool Automation700::isSet(const char* name)
 {
-juce::String envText(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v != nullptr ? juce::String(v) : juce::String();
+    return std::getenv(name) != nullptr;
 }
 
-struct AutomationRequest
+juce::String Automation700::text(const char* name)
 {
-    int preset = -1;
-    int tab = 0;
-    int view = 1;
-    bool keys = false;
-    bool run = false;
-    bool selftest = false;
-};
-} // namespace
+    const char* v = std::getenv(name);
+    return v != nullptr ? juce::String::fromUTF8(v) : juce::String();
+}
 
-void KalvexEditor::scheduleAutomation()
+int Automation700::number(const char* name, int fallback)
 {
-    const auto snapshotPath = envText("KALVEX_SNAPSHOT");
-    if (snapshotPath.isEmpty())
-        return;
-    AutomationRequest request;
-    request.preset = envInt700("KALVEX_PRESET", -1);
-    request.tab = envInt700("KALVEX_TAB", 0);
-    request.view = envInt700("KALVEX_VIEW", 1);
-    request.keys = envInt700("KALVEX_KEYS", 0) != 0;
-    request.run = envInt700("KALVEX_RUN", 0) != 0;
-    request.selftest = envInt700("KALVEX_SELFTEST", 0) != 0;
+    return isSet(name) ? parseEnvInt700(std::getenv(name)) : fallback;
+}
 
+Automation700 Automation700::fromEnvironment(juce::AudioProcessor::WrapperType wrapper)
+{
+    Automation700 a;
+    if (wrapper != juce::AudioProcessor::wrapperType_Standalone)
+        return a;
+    a.paintStatistics = text("KALVEX_DEBUGPAINT") == "1";
+    a.jacks = juce::StringArray::fromTokens(text("KALVEX_JACKS"), ",", "");
+    a.jacks.removeEmptyStrings();
+    a.snapshot = text("KALVEX_SNAPSHOT");
+    if (a.snapshot.isEmpty())
+        return a;
+    a.preset = number("KALVEX_PRESET", -1);
+    a.tab = number("KALVEX_TAB", 0);
+    a.view = number("KALVEX_VIEW", 1);
+    a.keys = number("KALVEX_KEYS", 0) != 0;
+    a.run = number("KALVEX_RUN", 0) != 0;
+    a.selftest = number("KALVEX_SELFTEST", 0) != 0;
+    return a;
+}
+
+void KalvexEditor::startAutomation(const Automation700& request)
+{
+    panelView.setPaintStatistics(request.paintStatistics);
+    if (!request.jacks.isEmpty())
+        watchJacks(request.jacks);
+    if (request.snapshot.isNotEmpty())
+        scheduleAutomation(request);
+}
+
+void KalvexEditor::scheduleAutomation(const Automation700& request)
+{
+    const auto snapshotPath = request.snapshot;
     juce::Component::SafePointer<KalvexEditor> editor(this);
     juce::Timer::callAfterDelay(800, [editor, request] {
         if (editor == nullptr)
@@ -148,9 +165,7 @@ private:
 };
 } // namespace
 
-void KalvexEditor::watchJacks()
+void KalvexEditor::watchJacks(const juce::StringArray& watched)
 {
-    const auto watched = juce::StringArray::fromTokens(envText("KALVEX_JACKS"), ",", "");
-    if (!watched.isEmpty())
-        jackWatch = std::make_unique<JackWatch>(*this, kalvex, watched);
+    jackWatch = std::make_unique<JackWatch>(*this, kalvex, watched);
 }

@@ -5,6 +5,7 @@
 #include "editor/BarFonts700.h"
 #include "engine/ParamIndex700.h"
 #include "panel/Assets700.h"
+#include "panel/MenuLook700.h"
 #include "plugin/KalvexProcessor.h"
 #include "state/ValueText700.h"
 
@@ -85,6 +86,14 @@ ExtView700::ExtView700(KalvexProcessor& processor) : kalvex(processor)
 ExtView700::~ExtView700()
 {
     stopTimer();
+    endDrag(); // the editor closed in the middle of a drag
+    dismissMenusDrawnWith700(menuLook);
+}
+
+void ExtView700::visibilityChanged()
+{
+    if (!isVisible())
+        endDrag(); // the page was switched away while a knob was held
 }
 
 void ExtView700::resized()

@@ -58,6 +58,7 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void visibilityChanged() override;
 
     // Menu entries.
     static constexpr int kLearnEntry = 1, kClearEntry = 2, kResetEntry = 3;
@@ -70,6 +71,7 @@ private:
     float valueOf(const Item& item) const { return item.value->load(); }
     void set(const Item& item, float plainValue);
     void setWithGesture(const Item& item, float plainValue);
+    void endDrag(); // ends the gesture of a knob being dragged, if any
     std::uint64_t shownHash() const;
 
     void paintChoice(juce::Graphics& g, const Item& item) const;
@@ -83,6 +85,7 @@ private:
     float dragPosition = 0.0f; // the dragged knob's position, 0..1
     float wheelRest = 0.0f;    // wheel movement not yet turned into a choice step
     std::uint64_t lastHash = 0;
+    juce::LookAndFeel_V4 menuLook; // the plain look of this page's own menus
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ExtView700)
 };

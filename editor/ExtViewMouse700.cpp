@@ -47,8 +47,20 @@ void ExtView700::setWithGesture(const Item& item, float plainValue)
     parameter->endChangeGesture();
 }
 
+void ExtView700::endDrag()
+{
+    // The host hears the end of every gesture it heard begin, or its touch automation stays
+    // latched on the setting.
+    if (dragItem != nullptr)
+        kalvex.apvts.getParameter(dragItem->id)->endChangeGesture();
+    dragItem = nullptr;
+}
+
 void ExtView700::mouseDown(const juce::MouseEvent& e)
 {
+    // A press while a knob is held (another button) ends that drag: a menu it opens takes the
+    // release, which this page then never sees.
+    endDrag();
     const auto* item = itemAt(e.position);
     if (item == nullptr)
         return;
@@ -57,7 +69,9 @@ void ExtView700::mouseDown(const juce::MouseEvent& e)
     {
         juce::Component::SafePointer<ExtView700> page(this);
         const auto index = static_cast<size_t>(item - items.data());
-        itemMenu(*item).showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [page, index](int entry) {
+        auto menu = itemMenu(*item);
+        menu.setLookAndFeel(&menuLook);
+        menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [page, index](int entry) {
             if (page != nullptr) // the editor may have closed while the menu was open
                 page->itemMenuChosen(entry, page->items[index]);
         });
@@ -95,9 +109,7 @@ void ExtView700::mouseDrag(const juce::MouseEvent& e)
 
 void ExtView700::mouseUp(const juce::MouseEvent&)
 {
-    if (dragItem != nullptr)
-        kalvex.apvts.getParameter(dragItem->id)->endChangeGesture();
-    dragItem = nullptr;
+    endDrag();
 }
 
 void ExtView700::mouseDoubleClick(const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #include "editor/KalvexEditor.h"
 
+#include "editor/Automation700.h"
 #include "plugin/KalvexProcessor.h"
 
 // The processor's editor is made here, beside the editor, so that the plug-in layer never includes
@@ -42,8 +43,7 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
     setSize(static_cast<int>(designWidth * 0.62), static_cast<int>(designHeight * 0.62));
 
-    scheduleAutomation();
-    watchJacks();
+    startAutomation(Automation700::fromEnvironment(kalvex.wrapperType));
 }
 
 KalvexEditor::~KalvexEditor()
@@ -51,8 +51,7 @@ KalvexEditor::~KalvexEditor()
     // No notification may reach an editor on its way out.
     kalvex.onCablesChanged = nullptr;
     kalvex.onPresetChanged = nullptr;
-    // A learn or preset menu still open would outlive the controls it was opened on.
-    juce::PopupMenu::dismissAllActiveMenus();
+    // The bar, the panel and the settings page each dismiss the menus they opened as they go.
 }
 
 void KalvexEditor::showView(int index, bool animate)

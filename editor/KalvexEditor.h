@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class KalvexProcessor;
+struct Automation700;
 
 class KalvexEditor : public juce::AudioProcessorEditor
 {
@@ -41,10 +42,13 @@ public:
     TopBar700& bar() { return topBar; }
 
 private:
-    void scheduleAutomation();
-    // With KALVEX_JACKS set: reports where those jacks are in the window and the cable list, as
-    // they change, for a script that patches with the real pointer.
-    void watchJacks();
+    // The automation hooks the environment asks for (standalone app only): the scripted steps
+    // and snapshot, the jack report and the panel's repaint statistics.
+    void startAutomation(const Automation700& request);
+    void scheduleAutomation(const Automation700& request);
+    // Reports where these jacks are in the window and the cable list, as they change, for a
+    // script that patches with the real pointer.
+    void watchJacks(const juce::StringArray& watched);
 
     KalvexProcessor& kalvex;
     juce::Component content;

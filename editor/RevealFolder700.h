@@ -5,5 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-// Opens the folder. False when the opener could not be started.
+// Starts the opener on the folder and returns at once: nothing waits for the opener to finish,
+// so a host may unload the plug-in while the file browser opens. False when the opener could not
+// be found or started.
 bool revealFolder700(const juce::File& folder, const char* opener = "xdg-open");

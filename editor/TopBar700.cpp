@@ -4,6 +4,7 @@
 
 #include "editor/BarFonts700.h"
 #include "editor/RevealFolder700.h"
+#include "panel/MenuLook700.h"
 #include "plugin/KalvexProcessor.h"
 
 namespace
@@ -57,7 +58,7 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
                                          .withAssociatedComponent(this),
                                      [](int) {});
     };
-    dialogs.reveal = [](const juce::File& folder) { revealFolder700(folder); };
+    dialogs.reveal = [](const juce::File& folder) { return revealFolder700(folder); };
 
     setPage(0);
     refresh();
@@ -65,8 +66,10 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
 
 TopBar700::~TopBar700()
 {
-    // An open preset menu is drawn with this look and feel: close it before the look goes.
-    juce::PopupMenu::dismissAllActiveMenus();
+    // An open preset menu is drawn with this look and feel: close it before the look goes. Only
+    // this bar's menus: another editor's stay open.
+    dismissMenusDrawnWith700(lookAndFeel);
+    saveDialog.reset();
     setLookAndFeel(nullptr);
 }
 

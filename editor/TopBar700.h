@@ -36,7 +36,8 @@ public:
     void choosePresetItem(int itemId);
     void showPresetMenu();
 
-    // The save dialog (a window of its own), and what its buttons do with the typed name.
+    // The save dialog (a window of its own, closed with the bar), and what its buttons do with
+    // the typed name.
     void save();
     void saveDialogFinished(int result, const juce::String& typedName);
 
@@ -46,7 +47,7 @@ public:
     {
         std::function<void(const juce::String& title, const juce::String& message, std::function<void(bool)> answer)> confirm;
         std::function<void(const juce::String& title, const juce::String& message)> inform;
-        std::function<void(const juce::File& folder)> reveal;
+        std::function<bool(const juce::File& folder)> reveal; // false: the folder could not be shown
     };
     Dialogs dialogs;
 
@@ -65,6 +66,7 @@ public:
     juce::TextButton presetButton;
     juce::TextButton synthButton{"SYNTH"}, settingsButton{"SETTINGS"};
     std::array<juce::TextButton, 4> viewButtons;
+    std::unique_ptr<juce::AlertWindow> saveDialog; // while it is open
 
 private:
     void step(int delta);

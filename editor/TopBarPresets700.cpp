@@ -48,8 +48,13 @@ void TopBar700::choosePresetItem(int itemId)
 {
     if (itemId == kFolderItem)
     {
-        kalvex.userPresetFolder.createDirectory(); // the folder a save would use, ready to fill
-        dialogs.reveal(kalvex.userPresetFolder);
+        const auto folder = kalvex.userPresetFolder;
+        const bool made = folder.createDirectory().wasOk(); // the folder a save would use, ready to fill
+        if (!made || !dialogs.reveal(folder))
+            dialogs.inform("User presets", "The user presets folder could not be shown"
+                                               + juce::String(made ? " (no file browser could be started)"
+                                                                   : " (it cannot be created)")
+                                               + ". It is " + folder.getFullPathName() + ".");
     }
     else if (itemId == kInitItem)
         loadInitPatch();

@@ -6,19 +6,26 @@
 
 void TopBar700::save()
 {
-    // Deleted by the modal manager when dismissed.
-    auto* dialog = new juce::AlertWindow("Save preset", "The preset keeps the panel, the cables and the settings.",
-                                         juce::MessageBoxIconType::NoIcon);
-    dialog->addTextEditor("name", kalvex.presetName(), {}, false);
-    dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (saveDialog != nullptr) // already open
+    {
+        saveDialog->toFront(true);
+        return;
+    }
+    // The bar owns the dialog, so it closes with the editor: typed into after the editor is gone,
+    // it would have nothing to save into.
+    saveDialog = std::make_unique<juce::AlertWindow>("Save preset", "The preset keeps the panel, the cables and the settings.",
+                                                     juce::MessageBoxIconType::NoIcon);
+    saveDialog->addTextEditor("name", kalvex.presetName(), {}, false);
+    saveDialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    saveDialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     juce::Component::SafePointer<TopBar700> bar(this);
-    juce::Component::SafePointer<juce::AlertWindow> window(dialog);
-    dialog->enterModalState(true, juce::ModalCallbackFunction::create([bar, window](int result) {
-        // The editor, and the bar with it, may have closed while the dialog was open.
-        if (bar != nullptr && window != nullptr)
-            bar->saveDialogFinished(result, window->getTextEditorContents("name"));
-    }), true);
+    saveDialog->enterModalState(true, juce::ModalCallbackFunction::create([bar](int result) {
+        if (bar == nullptr || bar->saveDialog == nullptr)
+            return;
+        const auto typed = bar->saveDialog->getTextEditorContents("name");
+        bar->saveDialog.reset(); // its modal state is over: nothing refers to it any more
+        bar->saveDialogFinished(result, typed);
+    }), false);
 }
 
 void TopBar700::saveDialogFinished(int result, const juce::String& typedName)

@@ -25,7 +25,7 @@ Engine700::Engine700()
 
 void Engine700::prepare(double sampleRate, int blockSize, int oversampling)
 {
-    baseRate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    baseRate = usableSampleRate(sampleRate);
     factor = std::max(oversampling, 1);
     fo = static_cast<float>(baseRate * factor);
     invFactor = 1.0f / static_cast<float>(factor);

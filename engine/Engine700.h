@@ -32,6 +32,8 @@
 #include "engine/Voice700.h"
 #include "engine/VoiceWiring700.h"
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +79,17 @@ public:
     // The resolved inputs point into this engine's own jack values: it is never copied.
     Engine700(const Engine700&) = delete;
     Engine700& operator=(const Engine700&) = delete;
+
+    // A host's sample rate as the console runs it: one that is no positive finite number gives
+    // 48 kHz, and any other is held to 8 kHz .. 768 kHz, so that no delay line is ever sized
+    // from an infinite or absurd rate.
+    static constexpr double kMinSampleRate = 8000.0, kMaxSampleRate = 768000.0;
+    static double usableSampleRate(double sampleRate)
+    {
+        if (!std::isfinite(sampleRate) || sampleRate <= 0.0)
+            return 48000.0;
+        return sampleRate < kMinSampleRate ? kMinSampleRate : (sampleRate > kMaxSampleRate ? kMaxSampleRate : sampleRate);
+    }
 
     void prepare(double sampleRate, int blockSize, int oversampling);
 

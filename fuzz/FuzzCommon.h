@@ -1,5 +1,5 @@
 // What every fuzz input must leave behind: parameters inside their ranges, cables the console can
-// carry, controllers mapped to real parameters, and a block of finite audio under full scale.
+// carry (one at most into each jack), controllers mapped to real parameters, and a block of finite audio under full scale.
 // Anything else aborts, which libFuzzer reports with the input that did it.
 #pragma once
 
@@ -53,9 +53,15 @@ inline void checkInstrument(KalvexProcessor& p)
         if (!(v >= extParams700()[k].min && v <= extParams700()[k].max))
             fail("setting out of range:", extParams700()[k].id);
     }
+    bool plugged[jk700::kNumJacks] = {};
     for (const auto& c : p.cablesSnapshot())
+    {
         if (!cable700::isValid(c.src, c.dst))
             fail("invalid cable", "");
+        if (plugged[c.dst])
+            fail("two cables into one jack:", jk700::jacks[c.dst].id);
+        plugged[c.dst] = true;
+    }
     for (int cc = 0; cc < 128; ++cc)
         if (p.parameterOfController(cc) < -1 || p.parameterOfController(cc) >= p.paramIds.size())
             fail("controller mapped to nothing", "");

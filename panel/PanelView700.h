@@ -162,9 +162,14 @@ public:
     // Shows a menu and later calls back with the chosen item (0: dismissed). Asynchronous, at the
     // mouse, by default; tests put in a presenter that answers for the user.
     std::function<void(const juce::PopupMenu&, std::function<void(int)>)> presentMenu;
+    // The plain look the learn menus are drawn with, this view's own: the view dismisses exactly
+    // the menus drawn with it when it goes.
+    juce::LookAndFeel_V4 menuLook;
 
     // Drives the panel with synthesised gestures and prints the cables and four values.
     void selfTest();
+    // Prints what the panel repainted, per second, every 80 ticks (off by default).
+    void setPaintStatistics(bool on) { debugPaint = on; }
 
     const std::vector<Ctl>& controls() const { return ctls; }
     const std::vector<LedV>& ledList() const { return leds; }

@@ -4,6 +4,7 @@
 #include "panel/PanelView700.h"
 
 #include "engine/Jacks700.h"
+#include "panel/MenuLook700.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <algorithm>
@@ -46,8 +47,6 @@ juce::Image halfSizePhoto(const Assets700& art, int w, int h)
 PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     : proc(processor), assets(artwork)
 {
-    const char* env = std::getenv("KALVEX_DEBUGPAINT");
-    debugPaint = env != nullptr && juce::String(env) == "1";
     setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
     setOpaque(true);
     setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
@@ -73,6 +72,7 @@ PanelView700::~PanelView700()
         proc.manualGate.store(false);
     endGesture();
     cancelCarry();
+    dismissMenusDrawnWith700(menuLook); // a learn menu still open would outlive its controls
 }
 
 void PanelView700::build()

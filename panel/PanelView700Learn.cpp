@@ -37,7 +37,10 @@ void PanelView700::learnMenu(const juce::String& id)
     if (presentMenu)
         presentMenu(menu, std::move(answer));
     else
+    {
+        menu.setLookAndFeel(&menuLook);
         menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition().withDeletionCheck(*this), std::move(answer));
+    }
 }
 
 void PanelView700::learnMenuResult(const juce::String& id, int item)

@@ -15,6 +15,7 @@ void KalvexProcessor::sendCommand(Command700 command, int value)
 
 void KalvexProcessor::setCables(std::vector<Cable700> newCables)
 {
+    cable700::keepLastPerInput(newCables); // what the console hears, and never more
     replacePatch(std::move(newCables), nullptr);
     notifyUi(onCablesChanged);
 }

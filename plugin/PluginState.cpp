@@ -10,6 +10,9 @@
 namespace
 {
 constexpr juce::uint32 kXmlMagic = 0x21324356; // "VC2!", the framework's binary XML marker
+// The format of the state written now, the root's "version" attribute. A block without one (every
+// block saved before it) is read exactly as one of version 1.
+constexpr int kStateVersion = 1;
 
 // The controller number at the start of a "cc=id" piece: leading spaces skipped, no digits gives 0.
 int controllerNumber(const juce::String& piece)
@@ -110,6 +113,7 @@ void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
     // The program the sound started from: a host selects the saved program again after restoring
     // the state, and finding it already current is what keeps the changes made over it.
     state.setProperty("program", currentProgram.load(), nullptr);
+    state.setProperty("version", kStateVersion, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, dest);
@@ -166,6 +170,7 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     tree.removeProperty("midiMap", nullptr);
     const int program = programNumber(tree.getProperty("program"), static_cast<int>(presets.size()));
     tree.removeProperty("program", nullptr);
+    tree.removeProperty("version", nullptr); // read the same way in every format so far
 
     // A value that is no finite number would reach the parameter as NaN or infinity; such a child
     // is dropped and its parameter keeps its value, as if the block had not named it. Any other

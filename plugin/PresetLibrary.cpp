@@ -75,8 +75,11 @@ void KalvexProcessor::rescanUserPresets()
 
     // Hidden files are left out: an interrupted save leaves its hidden temporary file behind.
     auto files = userPresetFolder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json");
+    // Case-insensitive order; names that differ only in case ("Pad.json", "pad.json": two files
+    // where the file system tells case apart) in a fixed order of their own.
     std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0;
+        const int c = a.getFullPathName().compareIgnoreCase(b.getFullPathName());
+        return c != 0 ? c < 0 : a.getFullPathName().compare(b.getFullPathName()) < 0;
     });
 
     for (const auto& file : files)
@@ -215,8 +218,7 @@ juce::File KalvexProcessor::fileReplacedBySave(const juce::String& typedName) co
     if (static_cast<size_t>(loadedIndex) < presets.size())
     {
         const auto& loaded = presets[static_cast<size_t>(loadedIndex)];
-        if (!loaded.factory && loaded.name == name
-            && loaded.file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
+        if (!loaded.factory && loaded.name == name && loaded.file == file) // as the file system compares
             return {};
     }
     return file;
@@ -258,7 +260,7 @@ bool KalvexProcessor::saveUserPreset(const juce::String& typedName)
         currentPresetName = name;
     }
     for (size_t i = 0; i < presets.size(); ++i)
-        if (!presets[i].factory && presets[i].file.getFullPathName().equalsIgnoreCase(file.getFullPathName()))
+        if (!presets[i].factory && presets[i].file == file) // as the file system compares
             currentProgram = static_cast<int>(i);
     notifyUi(onPresetChanged);
     return true;

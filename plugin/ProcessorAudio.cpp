@@ -51,7 +51,7 @@ void KalvexProcessor::holdLearnedValue(int i, float normalised)
 
 void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
-    storedRate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    storedRate = Engine700::usableSampleRate(sampleRate);
     storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)

@@ -13,6 +13,25 @@ bool isValid(int src, int dst)
         return false;
     return jk700::jacks[src].kind != jk700::kInput && jk700::jacks[dst].kind != jk700::kOutput;
 }
+
+void keepLastPerInput(std::vector<Cable700>& cables)
+{
+    bool taken[jk700::kNumJacks] = {};
+    std::vector<bool> keep(cables.size(), false);
+    for (size_t i = cables.size(); i-- > 0;) // from the last: the one the console hears
+    {
+        const int dst = cables[i].dst;
+        if (dst < 0 || dst >= jk700::kNumJacks || taken[dst])
+            continue;
+        taken[dst] = true;
+        keep[i] = true;
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < cables.size(); ++i)
+        if (keep[i])
+            cables[out++] = std::move(cables[i]);
+    cables.erase(cables.begin() + static_cast<std::ptrdiff_t>(out), cables.end());
+}
 } // namespace cable700
 
 Preset700::Preset700()
@@ -73,6 +92,7 @@ Preset700 presetFromJson700(const juce::var& document)
                 cable.color = c["color"].toString();
             preset.cables.push_back(std::move(cable));
         }
+    cable700::keepLastPerInput(preset.cables);
     return preset;
 }
 
@@ -105,6 +125,7 @@ juce::var presetToJson700(const Preset700& preset)
         cables.add(juce::var(cable));
     }
     root->setProperty("cables", cables);
+    root->setProperty("version", kPresetVersion700);
     return document;
 }
 

@@ -23,7 +23,10 @@ protected:
             pendingAnswer = std::move(answer);
         };
         bar->dialogs.inform = [this](const juce::String&, const juce::String& message) { messages.add(message); };
-        bar->dialogs.reveal = [this](const juce::File& f) { revealed.push_back(f); };
+        bar->dialogs.reveal = [this](const juce::File& f) {
+            revealed.push_back(f);
+            return revealWorks;
+        };
         proc->onPresetChanged = [this] { bar->refresh(); };
     }
     void TearDown() override
@@ -40,4 +43,5 @@ protected:
     juce::StringArray questions, messages;
     std::function<void(bool)> pendingAnswer;
     std::vector<juce::File> revealed;
+    bool revealWorks = true; // what the file browser answers
 };

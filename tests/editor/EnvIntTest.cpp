@@ -1,5 +1,5 @@
 // Whole numbers from the environment: the atoi reading, with numbers beyond int clamped.
-#include "editor/EnvInt700.h"
+#include "editor/Automation700.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +33,11 @@ TEST(EnvIntVariable, UnsetGivesTheFallbackAndSetButEmptyGivesZero)
 {
     const char* name = "KALVEX_TEST_ENV_INT";
     unsetenv(name);
-    EXPECT_EQ(envInt700(name, -1), -1);
+    EXPECT_EQ(Automation700::number(name, -1), -1);
     setenv(name, "", 1);
-    EXPECT_EQ(envInt700(name, -1), 0);
+    EXPECT_EQ(Automation700::number(name, -1), 0);
     setenv(name, " 3", 1);
-    EXPECT_EQ(envInt700(name, -1), 3);
+    EXPECT_EQ(Automation700::number(name, -1), 3);
     unsetenv(name);
 }
 

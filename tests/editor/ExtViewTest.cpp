@@ -195,6 +195,43 @@ TEST_F(Page, ShiftTurnsFinelyFromWhereTheKnobIsWithoutAJump)
     EXPECT_EQ(begins, ends);
 }
 
+// Every gesture the host hears begin it also hears end, or its touch automation stays latched:
+// when the editor closes while a knob is held, when the page is switched away, and when a second
+// press comes before the release (a menu opened by it takes the release, the page never sees it).
+TEST_F(Page, AGestureBegunIsAlwaysEnded)
+{
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const auto output = item("output").bounds.getCentre();
+    const auto drift = item("drift").bounds.getCentre();
+    auto hold = [&](juce::Point<float> at) {
+        page->mouseDown(editortest::mouseEvent(*page, at, left, at));
+        page->mouseDrag(editortest::mouseEvent(*page, at.translated(0, -40), left, at, 1, true));
+    };
+
+    hold(output);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 0);
+    page.reset(); // the editor closes
+    EXPECT_EQ(ends, 1);
+
+    page = std::make_unique<ExtView700>(*proc);
+    page->setBounds(0, 0, 1800, 1080);
+    page->setVisible(true);
+    hold(output);
+    page->setVisible(false); // SYNTH: the panel page comes back
+    EXPECT_EQ(ends, 2);
+    page->mouseUp(editortest::mouseEvent(*page, output, left, output, 1, true));
+    EXPECT_EQ(ends, 2) << "ended once";
+
+    page->setVisible(true);
+    hold(output);
+    hold(drift); // pressed again before any release
+    EXPECT_EQ(ends, 3) << "the first knob's gesture ended at the second press";
+    page->mouseUp(editortest::mouseEvent(*page, drift, left, drift, 1, true));
+    EXPECT_EQ(begins, 4);
+    EXPECT_EQ(ends, 4);
+}
+
 TEST_F(Page, DoubleClickReturnsAKnobToItsDefault)
 {
     proc->setExtValue("drift", 0.8f);

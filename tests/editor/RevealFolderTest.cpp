@@ -44,6 +44,59 @@ TEST(RevealFolder, ThePathIsOneArgumentAndNeverAShellCommand)
     dir.deleteRecursively();
 }
 
+int threadsOfThisProcess()
+{
+    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
+}
+
+// An opener that takes its time (a file browser that is slow to come up): the call returns at
+// once, and nothing of this process, no thread, waits for the opener. A host may unload the
+// plug-in meanwhile, so nothing of the plug-in's code may still be running for it.
+TEST(RevealFolder, ReturnsAtOnceAndLeavesNothingWaiting)
+{
+    const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getNonexistentChildFile("kalvex_reveal_slow", "", false);
+    ASSERT_TRUE(dir.createDirectory());
+    const auto done = dir.getChildFile("done");
+    const auto opener = dir.getChildFile("slow-opener.sh");
+    ASSERT_TRUE(opener.replaceWithText("#!/bin/sh
+sleep 2
+touch "" + done.getFullPathName() + ""
+", false, false, "
+"));
+    ASSERT_TRUE(opener.setExecutePermission(true));
+
+    const int threadsBefore = threadsOfThisProcess();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE(revealFolder700(dir, opener.getFullPathName().toRawUTF8()));
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_FALSE(done.exists()) << "the opener is still at work";
+    EXPECT_EQ(threadsOfThisProcess(), threadsBefore) << "no thread waits for the opener";
+
+    for (int i = 0; i < 500 && !done.exists(); ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(done.exists()) << "the opener ran to its end on its own";
+    dir.deleteRecursively();
+}
+
+// An opener that is there but cannot be run is a failure too.
+TEST(RevealFolder, AnOpenerThatCannotRunIsReported)
+{
+    const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getNonexistentChildFile("kalvex_reveal_bad", "", false);
+    ASSERT_TRUE(dir.createDirectory());
+    const auto notExecutable = dir.getChildFile("opener.sh");
+    ASSERT_TRUE(notExecutable.replaceWithText("#!/bin/sh
+"));
+    EXPECT_FALSE(revealFolder700(dir, notExecutable.getFullPathName().toRawUTF8()));
+    const auto badInterpreter = dir.getChildFile("broken.sh");
+    ASSERT_TRUE(badInterpreter.replaceWithText("#!/no/such/interpreter
+"));
+    ASSERT_TRUE(badInterpreter.setExecutePermission(true));
+    EXPECT_FALSE(revealFolder700(dir, badInterpreter.getFullPathName().toRawUTF8()));
+    dir.deleteRecursively();
+}
+
 TEST(RevealFolder, AMissingOpenerIsReported)
 {
     EXPECT_FALSE(revealFolder700(juce::File::getSpecialLocation(juce::File::tempDirectory), "kalvex-no-such-opener"));

@@ -178,6 +178,27 @@ TEST_F(TopBar, TheFolderEntryCreatesAndShowsTheUserFolder)
     EXPECT_TRUE(folder.isDirectory());
     ASSERT_EQ(revealed.size(), 1u);
     EXPECT_EQ(revealed[0], folder);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A file browser that cannot be started, or a folder that cannot be made, is said, with the
+// folder's path so the player can find it.
+TEST_F(TopBar, AFolderThatCannotBeShownIsSaidSo)
+{
+    revealWorks = false;
+    bar->choosePresetItem(TopBar700::kFolderItem);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("could not be shown")) << messages[0];
+    EXPECT_TRUE(messages[0].contains(folder.getFullPathName())) << messages[0];
+
+    revealWorks = true;
+    const auto blocker = root.getChildFile("a file");
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    proc->userPresetFolder = blocker.getChildFile("Presets"); // inside a file: cannot be made
+    bar->choosePresetItem(TopBar700::kFolderItem);
+    EXPECT_EQ(revealed.size(), 1u) << "nothing to show";
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(proc->userPresetFolder.getFullPathName())) << messages[1];
 }
 
 TEST_F(TopBar, RandomKeepsTheCablesAndShowsRandom)

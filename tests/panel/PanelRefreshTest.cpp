@@ -196,32 +196,24 @@ TEST(RefreshDegenerate, OnePositionAndZeroTravelPaintInPlace)
 
 namespace
 {
-// The repaint statistics: only KALVEX_DEBUGPAINT=1 switches them on, and then one line per 80
-// ticks reports what was repainted, per second.
-TEST(RepaintStatistics, OnlyTheValueOneSwitchesThemOn)
+// The repaint statistics: off unless switched on (the automation hooks do that for
+// KALVEX_DEBUGPAINT=1), and then one line per 80 ticks reports what was repainted, per second.
+TEST(RepaintStatistics, PrintOnlyWhenSwitchedOn)
 {
-    struct Case
-    {
-        const char* value; // nullptr: unset
-        bool prints;
-    };
-    const Case cases[] = {{nullptr, false}, {"0", false}, {"true", false}, {"1", true}};
     KalvexProcessor proc;
-    for (const auto& c : cases)
+    for (const bool on : {false, true})
     {
-        if (c.value != nullptr)
-            setenv("KALVEX_DEBUGPAINT", c.value, 1);
-        else
-            unsetenv("KALVEX_DEBUGPAINT");
         PanelView700 view(proc);
         view.stopTimer();
+        if (on)
+            view.setPaintStatistics(true);
         testing::internal::CaptureStdout();
         for (int tick = 0; tick < 80; ++tick)
             view.timerCallback();
         const juce::String out = testing::internal::GetCapturedStdout();
-        if (!c.prints)
+        if (!on)
         {
-            EXPECT_TRUE(out.isEmpty()) << (c.value ? c.value : "unset") << ": " << out;
+            EXPECT_TRUE(out.isEmpty()) << out;
             continue;
         }
         const auto lines = juce::StringArray::fromLines(out.trim());
@@ -232,6 +224,5 @@ TEST(RepaintStatistics, OnlyTheValueOneSwitchesThemOn)
         EXPECT_EQ(lines[0].fromFirstOccurrenceOf("ctl ", false, false).getIntValue(),
                   static_cast<int>(view.controls().size()));
     }
-    unsetenv("KALVEX_DEBUGPAINT");
 }
 } // namespace

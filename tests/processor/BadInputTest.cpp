@@ -97,8 +97,13 @@ protected:
             const float v = proc->extValues[k]->load();
             ASSERT_TRUE(v >= extParams700()[k].min && v <= extParams700()[k].max) << "case " << caseNumber;
         }
+        bool plugged[jk700::kNumJacks] = {};
         for (const auto& c : proc->cablesSnapshot())
+        {
             ASSERT_TRUE(cable700::isValid(c.src, c.dst)) << "case " << caseNumber;
+            ASSERT_FALSE(plugged[c.dst]) << "case " << caseNumber << ": two cables into " << jk700::jacks[c.dst].id;
+            plugged[c.dst] = true;
+        }
         for (int cc = 0; cc < 128; ++cc)
             ASSERT_TRUE(proc->parameterOfController(cc) >= -1 && proc->parameterOfController(cc) < 229)
                 << "case " << caseNumber;
@@ -186,7 +191,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
         cables << (i ? "," : "") << "{\"src\": \"" << jk700::jacks[uniform(0, 136)].id << "\", \"dst\": \""
                << jk700::jacks[uniform(0, 136)].id << "\"}";
     loadPresetText(("{\"cables\": [" + cables + "]}").toStdString());
-    EXPECT_GT(proc->cablesSnapshot().size(), 1000u);
+    EXPECT_GT(proc->cablesSnapshot().size(), 50u) << "the last cable into each jack they reach";
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-1));
 
     // Every control and setting at a value far outside its range.
@@ -216,7 +221,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(root, block);
     proc->setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_GT(proc->cablesSnapshot().size(), 1000u);
+    EXPECT_GT(proc->cablesSnapshot().size(), 50u);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-4));
 }
 // What the fuzzers kept (fuzz/corpus): every input that reached new code in the preset and state

@@ -2,6 +2,7 @@
 // and notifications come back to the editor only on the message thread, never after the processor
 // is gone.
 #include "ProcessorFixture.h"
+#include "SameCables.h"
 
 #include <thread>
 
@@ -34,7 +35,7 @@ TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
     EXPECT_EQ(proc->pendingRoutes[jk700::vco1_pwm].load(), jk700::lfo1_out);
     EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
     EXPECT_EQ(notified, 1);
-    ASSERT_EQ(proc->cablesSnapshot().size(), 3u);
+    ASSERT_EQ(proc->cablesSnapshot().size(), 2u) << "the earlier cable into vcf1_in is gone";
 
     block();
     EXPECT_EQ(engine().routes[jk700::vcf1_in], jk700::noise_pink);
@@ -45,6 +46,25 @@ TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
     EXPECT_EQ(proc->routeGeneration.load(), generation + 2);
     block();
     EXPECT_EQ(engine().routes[jk700::vcf1_in], -1);
+}
+
+// The list set keeps the last cable into each jack, the one the console hears, in their order:
+// duplicates and a pile of cables into one input leave one cable per jack.
+TEST_F(Control, SetCablesKeepsTheLastCablePerJack)
+{
+    std::vector<Cable700> list;
+    for (int i = 0; i < 1000; ++i)
+        list.push_back({i % 2 == 0 ? jk700::vco1_saw : jk700::noise_white, jk700::vcf1_in, "red"});
+    list.push_back({jk700::lfo2_out, jk700::vco1_pwm, "blue"});
+    list.push_back({jk700::lfo2_out, jk700::vco1_pwm, "blue"});
+    list.push_back({jk700::vco1_saw, jk700::mult1_1, "green"});
+    list.push_back({jk700::noise_pink, jk700::vcf1_in, "white"});
+    proc->setCables(list);
+    expectSameCables(proc->cablesSnapshot(), {{jk700::lfo2_out, jk700::vco1_pwm, "blue"},
+                                    {jk700::vco1_saw, jk700::mult1_1, "green"},
+                                    {jk700::noise_pink, jk700::vcf1_in, "white"}});
+    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::noise_pink);
+    EXPECT_EQ(proc->pendingRoutes[jk700::vco1_pwm].load(), jk700::lfo2_out);
 }
 
 TEST_F(Control, CablesNamingNoJackPublishNoRoute)

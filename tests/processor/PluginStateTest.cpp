@@ -98,6 +98,7 @@ TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
     EXPECT_EQ(xml->getStringAttribute("presetName"), "Init");
     EXPECT_EQ(xml->getStringAttribute("cables"), R"([{"src": "kb_cv2", "dst": "vco2_ext", "color": "white"}])");
     EXPECT_EQ(xml->getStringAttribute("midiMap"), "1=vcf1_cutoff,74=vcf1_res");
+    EXPECT_EQ(xml->getStringAttribute("version"), "1") << "the state's format";
     EXPECT_EQ(xml->getNumChildElements(), 229);
     for (auto* child : xml->getChildIterator())
     {
@@ -111,6 +112,35 @@ TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
     auto empty = juce::parseXML(xmlText(save()));
     EXPECT_EQ(empty->getStringAttribute("cables"), "[]");
     EXPECT_EQ(empty->getStringAttribute("midiMap"), "");
+}
+
+// A block saved before the state carried its format's version restores exactly as one with it,
+// and the version never reaches the parameter tree.
+TEST_F(PluginState, ABlockWithoutAVersionRestoresAsVersionOne)
+{
+    proc->setCables({{jk700::kb_cv2, jk700::vco2_ext, "white"}});
+    proc->setExtValue("vcf1_res", 0.7f);
+    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
+    const auto text = xmlText(save());
+    auto old = juce::parseXML(text);
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(old->hasAttribute("version"));
+    old->removeAttribute("version");
+
+    KalvexProcessor fromOld, fromNew;
+    const auto oldBlock = blockFor(old->toString(juce::XmlElement::TextFormat().singleLine()));
+    const auto newBlock = blockFor(text);
+    fromOld.setStateInformation(oldBlock.getData(), int(oldBlock.getSize()));
+    fromNew.setStateInformation(newBlock.getData(), int(newBlock.getSize()));
+    EXPECT_EQ(allValues(fromOld), allValues(fromNew));
+    EXPECT_FLOAT_EQ(fromOld.apvts.getRawParameterValue("vcf1_res")->load(), 0.7f);
+    ASSERT_EQ(fromOld.cables.size(), 1u);
+    EXPECT_EQ(fromOld.midiMap[74].load(), fromNew.midiMap[74].load());
+    EXPECT_FALSE(fromNew.apvts.copyState().hasProperty("version"));
+
+    juce::MemoryBlock again;
+    fromOld.getStateInformation(again);
+    EXPECT_EQ(juce::parseXML(xmlText(again))->getStringAttribute("version"), "1");
 }
 
 TEST_F(PluginState, MissingOrBrokenAttributesClearWhatTheyCarry)

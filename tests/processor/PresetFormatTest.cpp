@@ -105,14 +105,78 @@ TEST(PresetReader, CablesKeepTheirOrderAndColourRedWhenNoneIsGiven)
 {
     const auto p = presetFromJson700(parse(R"({"cables": [
         {"src": "vco1_saw", "dst": "vcf1_in"},
-        {"src": "noise_pink", "dst": "vcf1_in", "color": "white"},
+        {"src": "noise_pink", "dst": "vcf2_in", "color": "white"},
         {"src": "vcf1_in", "dst": "vcf2_in", "color": "green"},
-        {"src": "vco1_saw", "dst": "vcf1_in", "color": "magenta"}]})"));
+        {"src": "vco1_saw", "dst": "vco2_sync", "color": "magenta"}]})"));
     ASSERT_EQ(p.cables.size(), 3u);
     EXPECT_EQ(p.cables[0].color, "red");
     EXPECT_EQ(p.cables[1].src, jk700::noise_pink);
     EXPECT_EQ(p.cables[1].color, "white");
     EXPECT_EQ(p.cables[2].color, "magenta") << "any colour text is carried";
+}
+
+// A jack takes one plug and the console hears the last cable into it: the reader keeps that one
+// alone, so a file full of cables into the same jacks reads as the patch it sounds like.
+TEST(PresetReader, OfSeveralCablesIntoOneJackOnlyTheLastIsKept)
+{
+    const auto p = presetFromJson700(parse(R"({"cables": [
+        {"src": "vco1_saw", "dst": "vcf1_in", "color": "red"},
+        {"src": "lfo2_out", "dst": "vco1_pwm", "color": "blue"},
+        {"src": "vco1_saw", "dst": "vcf1_in", "color": "red"},
+        {"src": "vco1_saw", "dst": "mult1_1", "color": "green"},
+        {"src": "noise_pink", "dst": "vcf1_in", "color": "white"},
+        {"src": "lfo2_out", "dst": "vco2_ext", "color": "yellow"},
+        {"src": "noise_white", "dst": "mult1_1", "color": "black"},
+        {"src": "vcf1_in", "dst": "vco1_pwm", "color": "green"}]})"));
+    const std::vector<Cable700> expected{{jk700::lfo2_out, jk700::vco1_pwm, "blue"},
+                                         {jk700::noise_pink, jk700::vcf1_in, "white"},
+                                         {jk700::lfo2_out, jk700::vco2_ext, "yellow"},
+                                         {jk700::noise_white, jk700::mult1_1, "black"}};
+    // The last per jack, in their order; an invalid cable replaces nothing; one source feeds many.
+    expectSameCables(p.cables, expected);
+}
+
+// About 200,000 cables, the 8 MB that a user preset file may hold: the list read is never longer
+// than the console has jacks, so nothing downstream (routes, the panel's ropes) sees more.
+TEST(PresetReader, AHugeCableListReadsAsOneCablePerJack)
+{
+    juce::Array<juce::var> cables;
+    for (int i = 0; i < 200000; ++i)
+    {
+        auto* c = new juce::DynamicObject();
+        c->setProperty("src", i % 2 == 0 ? "vco1_saw" : "noise_white");
+        c->setProperty("dst", jk700::jacks[i % jk700::kNumJacks].id);
+        cables.add(juce::var(c));
+    }
+    auto* root = new juce::DynamicObject();
+    root->setProperty("cables", cables);
+    const auto p = presetFromJson700(juce::var(root));
+    ASSERT_LE(p.cables.size(), size_t(jk700::kNumJacks));
+    bool seen[jk700::kNumJacks] = {};
+    for (const auto& c : p.cables)
+    {
+        EXPECT_FALSE(seen[c.dst]) << jk700::jacks[c.dst].id;
+        seen[c.dst] = true;
+    }
+    // The last of the 200,000 into vcf1_in came from the source of its index's parity.
+    const int lastIntoFilter = 199999 - (199999 - jk700::vcf1_in) % jk700::kNumJacks;
+    for (const auto& c : p.cables)
+    {
+        if (c.dst == jk700::vcf1_in)
+            EXPECT_EQ(c.src, lastIntoFilter % 2 == 0 ? jk700::vco1_saw : jk700::noise_white);
+    }
+}
+
+// Documents carry their format's version; one without it (every file written before it, the
+// factory set) reads exactly as one of version 1.
+TEST(PresetReader, ADocumentWithoutAVersionReadsAsVersionOne)
+{
+    const char* base = R"({"name": "A", "category": "Pads", "panel": {"vcf1_cutoff": 0.4}, "settings": {"voices": 3},
+        "cables": [{"src": "lfo2_out", "dst": "vco1_pwm", "color": "blue"}])";
+    const auto without = presetToJson700(presetFromJson700(parse((juce::String(base) + "}").toRawUTF8())));
+    const auto with = presetToJson700(presetFromJson700(parse((juce::String(base) + R"(, "version": 1})").toRawUTF8())));
+    EXPECT_EQ(juce::JSON::toString(without), juce::JSON::toString(with));
+    EXPECT_EQ(int(without["version"]), 1) << "written with the version whatever it was read from";
 }
 
 TEST(PresetReader, DemoNotesAndRunChangeNothing)
@@ -141,10 +205,12 @@ TEST(PresetWriter, WritesEveryMemberInOrderAndReadsBackTheSameSound)
     auto* object = document.getDynamicObject();
     ASSERT_NE(object, nullptr);
     const auto& members = object->getProperties();
-    ASSERT_EQ(members.size(), 5);
-    const char* order[] = {"name", "category", "panel", "settings", "cables"};
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(members.size(), 6);
+    const char* order[] = {"name", "category", "panel", "settings", "cables", "version"};
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(members.getName(i).toString(), order[i]);
+    EXPECT_TRUE(document["version"].isInt());
+    EXPECT_EQ(int(document["version"]), 1);
     const auto& panel = document["panel"].getDynamicObject()->getProperties();
     ASSERT_EQ(panel.size(), kNumPanelParams700);
     for (int i = 0; i < kNumPanelParams700; ++i)

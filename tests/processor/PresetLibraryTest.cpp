@@ -230,6 +230,34 @@ TEST_F(Library, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondSound)
     EXPECT_EQ(proc->presets[size_t(kFactoryPresets)].category, "User");
 }
 
+// Where the file system tells case apart, "Pad.json" and "pad.json" are two presets: a save under
+// "Pad" selects the file it wrote, and replacing "Pad.json" while "pad.json" is loaded is asked.
+TEST_F(Library, FileNamesThatDifferOnlyInCaseAreTwoPresets)
+{
+    if (!juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP() << "this file system does not tell case apart";
+    write("Pad.json", R"({"name": "Pad", "panel": {"vcf1_cutoff": 0.1}})");
+    write("pad.json", R"({"name": "Pad", "panel": {"vcf1_cutoff": 0.9}})");
+    proc->rescanUserPresets();
+    const auto user = userEntries();
+    ASSERT_EQ(user.size(), 2u);
+    EXPECT_EQ(user[0]->file.getFileName(), "Pad.json") << "a fixed order between the two";
+    EXPECT_EQ(user[1]->file.getFileName(), "pad.json");
+
+    const int lower = kFactoryPresets + 1;
+    proc->loadPreset(lower);
+    ASSERT_FLOAT_EQ(value("vcf1_cutoff"), 0.9f);
+    EXPECT_EQ(proc->fileReplacedBySave("Pad"), folder.getChildFile("Pad.json"))
+        << "another preset's file: the player is asked";
+
+    proc->setExtValue("vcf1_cutoff", 0.5f);
+    ASSERT_TRUE(proc->saveUserPreset("Pad"));
+    ASSERT_EQ(userEntries().size(), 2u);
+    EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, folder.getChildFile("Pad.json"));
+    EXPECT_EQ(presetFromJson700(proc->presets[size_t(lower)].json).panel[size_t(findPanelParam700("vcf1_cutoff"))],
+              0.9f) << "pad.json is untouched";
+}
+
 TEST_F(Library, SavedFilesEndEveryLineWithCarriageReturnAndLineFeed)
 {
     proc->loadPreset(indexOf("Ensemble Strings"));

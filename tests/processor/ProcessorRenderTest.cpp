@@ -72,6 +72,32 @@ TEST_F(Render, EveryRateBlockSizeAndFactorIsAllocationFreeFiniteAndAudible)
             }
 }
 
+// A host that announces a rate no interface runs at (infinite, not a number, zero, negative, or
+// absurdly high or low) still gets a console that plays: the rate is taken as 48 kHz when it is no
+// positive number, else held to 8 kHz .. 768 kHz, and nothing is sized from the rate as given.
+TEST_F(Render, AnInfiniteOrAbsurdSampleRateStillPlays)
+{
+    struct Case
+    {
+        double announced;
+        double runs;
+    };
+    for (const auto& c : {Case{INFINITY, 48000.0}, Case{-INFINITY, 48000.0}, Case{NAN, 48000.0}, Case{0.0, 48000.0},
+                          Case{-44100.0, 48000.0}, Case{1.0e300, 768000.0}, Case{1.0e12, 768000.0},
+                          Case{1.0e-300, 8000.0}, Case{1.0, 8000.0}, Case{22050.0, 22050.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.announced << " Hz");
+        proc = std::make_unique<KalvexProcessor>();
+        proc->prepareToPlay(c.announced, 64);
+        EXPECT_EQ(engine().sampleRate(), c.runs);
+        midi.ensureSize(256);
+        noteOn(60, 0);
+        const auto m = play(*proc, buffer, midi, c.runs, 64, 0.05);
+        EXPECT_TRUE(m.finite);
+        EXPECT_GT(m.rms, 0.001);
+    }
+}
+
 TEST_F(Render, TheLimiterHoldsFullScaleWhateverDrivesIt)
 {
     // The standard oscillator's 5 V square, every voice wide open, monitor full and +6 dB.
