@@ -120,7 +120,7 @@ TEST_F(PluginState, ABlockWithoutAVersionRestoresAsVersionOne)
 {
     proc->setCables({{jk700::kb_cv2, jk700::vco2_ext, "white"}});
     proc->setExtValue("vcf1_res", 0.7f);
-    proc->midiMap[74].store(proc->paramIds.indexOf("vcf1_res"));
+    mapControllers(*proc, "74=vcf1_res");
     const auto text = xmlText(save());
     auto old = juce::parseXML(text);
     ASSERT_NE(old, nullptr);
@@ -134,8 +134,9 @@ TEST_F(PluginState, ABlockWithoutAVersionRestoresAsVersionOne)
     fromNew.setStateInformation(newBlock.getData(), int(newBlock.getSize()));
     EXPECT_EQ(allValues(fromOld), allValues(fromNew));
     EXPECT_FLOAT_EQ(fromOld.apvts.getRawParameterValue("vcf1_res")->load(), 0.7f);
-    ASSERT_EQ(fromOld.cables.size(), 1u);
-    EXPECT_EQ(fromOld.midiMap[74].load(), fromNew.midiMap[74].load());
+    ASSERT_EQ(fromOld.cablesSnapshot().size(), 1u);
+    EXPECT_EQ(fromOld.parameterOfController(74), fromNew.parameterOfController(74));
+    EXPECT_EQ(fromOld.parameterOfController(74), fromOld.paramIds.indexOf("vcf1_res"));
     EXPECT_FALSE(fromNew.apvts.copyState().hasProperty("version"));
 
     juce::MemoryBlock again;
