@@ -59,11 +59,7 @@ TEST(RevealFolder, ReturnsAtOnceAndLeavesNothingWaiting)
     ASSERT_TRUE(dir.createDirectory());
     const auto done = dir.getChildFile("done");
     const auto opener = dir.getChildFile("slow-opener.sh");
-    ASSERT_TRUE(opener.replaceWithText("#!/bin/sh
-sleep 2
-touch "" + done.getFullPathName() + ""
-", false, false, "
-"));
+    ASSERT_TRUE(opener.replaceWithText("#!/bin/sh\nsleep 2\ntouch \"" + done.getFullPathName() + "\"\n", false, false, "\n"));
     ASSERT_TRUE(opener.setExecutePermission(true));
 
     const int threadsBefore = threadsOfThisProcess();
@@ -86,12 +82,10 @@ TEST(RevealFolder, AnOpenerThatCannotRunIsReported)
                          .getNonexistentChildFile("kalvex_reveal_bad", "", false);
     ASSERT_TRUE(dir.createDirectory());
     const auto notExecutable = dir.getChildFile("opener.sh");
-    ASSERT_TRUE(notExecutable.replaceWithText("#!/bin/sh
-"));
+    ASSERT_TRUE(notExecutable.replaceWithText("#!/bin/sh\n"));
     EXPECT_FALSE(revealFolder700(dir, notExecutable.getFullPathName().toRawUTF8()));
     const auto badInterpreter = dir.getChildFile("broken.sh");
-    ASSERT_TRUE(badInterpreter.replaceWithText("#!/no/such/interpreter
-"));
+    ASSERT_TRUE(badInterpreter.replaceWithText("#!/no/such/interpreter\n"));
     ASSERT_TRUE(badInterpreter.setExecutePermission(true));
     EXPECT_FALSE(revealFolder700(dir, badInterpreter.getFullPathName().toRawUTF8()));
     dir.deleteRecursively();
