@@ -7,6 +7,8 @@
 // processor at 20 Hz and repaints only when something it shows has changed.
 #pragma once
 
+#include "editor/BarLookAndFeel700.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -44,6 +46,10 @@ public:
 
     const std::vector<Item>& getItems() const { return items; }
 
+    // An item that means nothing in the present settings: the 703A's mode while VCF-1 is the
+    // 703E. It is drawn dimmed, and clicks and the wheel leave it alone.
+    bool isInert(const Item& item) const;
+
     // The right-click menu of an item and what choosing one of its entries does (0: dismissed).
     juce::PopupMenu itemMenu(const Item& item) const;
     void itemMenuChosen(int entry, const Item& item);
@@ -60,7 +66,7 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     // Menu entries.
-    static constexpr int kLearnEntry = 1, kClearEntry = 2, kResetEntry = 3;
+    static constexpr int kLearnEntry = 1, kClearEntry = 2, kResetEntry = 3, kCancelEntry = 4;
 
 private:
     void timerCallback() override { poll(); }
@@ -69,13 +75,14 @@ private:
     int controllerOf(const Item& item) const;
     float valueOf(const Item& item) const { return item.value->load(); }
     void set(const Item& item, float plainValue);
-    void setWithGesture(const Item& item, float plainValue);
+    void setWithGesture(const Item& item, float plainValue, const void* joinKey = nullptr);
     std::uint64_t shownHash() const;
 
     void paintChoice(juce::Graphics& g, const Item& item) const;
     void paintKnob(juce::Graphics& g, const Item& item) const;
 
     KalvexProcessor& kalvex;
+    juce::SharedResourcePointer<BarLookAndFeel700> menuLook; // the learn menu's
     std::vector<Item> items;
     std::vector<Section> sections;
     const Item* dragItem = nullptr;

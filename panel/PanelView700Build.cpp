@@ -72,7 +72,9 @@ PanelView700::~PanelView700()
     if (pressed != nullptr && pressed->id == "adsr_manual")
         proc.manualGate.store(false);
     endGesture();
+    finishNudge();
     cancelCarry();
+    proc.history.end(); // what the hand did up to here is one step
 }
 
 void PanelView700::build()

@@ -87,6 +87,7 @@ void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
     // The program the sound started from: a host selects the saved program again after restoring
     // the state, and finding it already current is what keeps the changes made over it.
     state.setProperty("program", currentProgram.load(), nullptr);
+    editorMemory.writeTo(state);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, dest);
@@ -143,6 +144,7 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     tree.removeProperty("midiMap", nullptr);
     const int program = programNumber(tree.getProperty("program"), static_cast<int>(presets.size()));
     tree.removeProperty("program", nullptr);
+    editorMemory.readFrom(tree);
 
     // A value that is no finite number would reach the parameter as NaN or infinity; such a child
     // is dropped and its parameter keeps its value, as if the block had not named it. Any other
