@@ -103,7 +103,7 @@ void HoverLabel700::show(juce::Rectangle<float> targetInPanel)
         y = target.getBottom() + 6.0f;
     const float x = juce::jlimit(bounds.getX(), juce::jmax(bounds.getX(), bounds.getRight() - w), target.getCentreX() - w / 2.0f);
     y = juce::jlimit(bounds.getY(), juce::jmax(bounds.getY(), bounds.getBottom() - h), y);
-    area = juce::Rectangle<float>(x, y, w, h).getSmallestIntegerContainer();
+    area = {juce::roundToInt(x), juce::roundToInt(y), juce::roundToInt(w), juce::roundToInt(h)}; // whole pixels: crisp text
 }
 
 void HoverLabel700::paint(juce::Graphics& g)

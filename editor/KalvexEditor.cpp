@@ -40,6 +40,7 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     topBar.setKeysOctave(keys.octaveName());
     kalvex.onPresetChanged = [this] {
         recall(); // a restored session brings its window back
+        topBar.presetMark().presetChanged();
         topBar.poll();
         topBar.refresh();
         repaint();

@@ -23,6 +23,9 @@ public:
     bool isModified();
     // The processor's cables changed: compared again at the next question.
     void cablesChanged() { cablesKnown = false; }
+    // A sound was loaded (a preset, Init, a restored state): the next question looks again at what
+    // its name stands for, even when the name and program are the same as before.
+    void presetChanged() { valid = false; }
     // The sound now is what its name stands for (after RANDOM, or when saved under its name).
     void rebase();
 

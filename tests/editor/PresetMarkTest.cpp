@@ -12,6 +12,17 @@ namespace
 class Mark : public BarFixture
 {
 protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        // As the editor passes the processor's notice on.
+        proc->onPresetChanged = [this] {
+            bar->presetMark().presetChanged();
+            bar->poll();
+            bar->refresh();
+        };
+    }
+
     void set(const char* id, float plain)
     {
         auto* p = proc->apvts.getParameter(id);
@@ -112,7 +123,8 @@ TEST_F(Mark, InitAndRandomAreSoundsOfTheirOwn)
     EXPECT_FALSE(marked());
     set("vcf1_cutoff", 0.01f);
     EXPECT_TRUE(marked());
-    EXPECT_TRUE(bar->presetButton.getButtonText().startsWith("Init"));
+    EXPECT_TRUE(bar->presetButton.getButtonText().contains("Init"));
+    EXPECT_TRUE(bar->presetButton.getButtonText().endsWith(" *"));
 
     editortest::click(bar->randomButton);
     EXPECT_FALSE(marked()) << "RANDOM shows its own name, unchanged";
