@@ -23,5 +23,14 @@ juce::Font BarLookAndFeel700::getTextButtonFont(juce::TextButton&, int)
 
 juce::Font BarLookAndFeel700::getPopupMenuFont()
 {
-    return barFont700(13.5f, false);
+    // Menus open unscaled, in screen pixels, whatever the window's size: one legible size for all.
+    return barFont700(kMenuFontPixels, false);
+}
+
+juce::PopupMenu::Options BarLookAndFeel700::menuAt(const juce::Component* target)
+{
+    // A target component would scale the menu with the editor's transform; its screen area does not.
+    if (target == nullptr)
+        return juce::PopupMenu::Options().withMousePosition();
+    return juce::PopupMenu::Options().withTargetScreenArea(target->getScreenBounds()).withStandardItemHeight(22);
 }

@@ -53,7 +53,10 @@ void KalvexEditor::startAutomation(const Automation700& request)
 {
     panelView.setPaintStatistics(request.paintStatistics);
     if (!request.jacks.isEmpty())
+    {
         watchJacks(request.jacks);
+        watchPlaying();
+    }
     if (request.snapshot.isNotEmpty())
         scheduleAutomation(request);
 }

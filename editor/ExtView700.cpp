@@ -128,6 +128,11 @@ void ExtView700::resized()
     }
 }
 
+bool ExtView700::isInert(const Item& item) const
+{
+    return item.id == "vcf1_mode" && kalvex.extValues[ext700::vcf1_model]->load() < 0.5f;
+}
+
 int ExtView700::controllerOf(const Item& item) const
 {
     return kalvex.controllerFor(item.learnPosition);
@@ -218,6 +223,12 @@ void ExtView700::paint(juce::Graphics& g)
             g.setFont(panelFont700(11.0f, true));
             g.drawText("CC" + juce::String(cc), juce::Rectangle<float>(b.getRight() - 30.0f, b.getY() - 18.0f, 30.0f, 12.0f),
                        juce::Justification::centredRight, true);
+        }
+        if (isInert(item)) // veiled at two thirds, title and help text too
+        {
+            g.setColour(juce::Colour(0xff141416).withAlpha(0.67f));
+            g.fillRect(item.choice ? juce::Rectangle<float>(b.getX() - 4.0f, b.getY() - 24.0f, b.getWidth() + 8.0f, b.getHeight() + 88.0f)
+                                   : juce::Rectangle<float>(b.getCentreX() - 144.0f, b.getY() - 4.0f, 288.0f, b.getHeight() + 100.0f));
         }
     }
 

@@ -7,6 +7,8 @@
 // processor at 20 Hz and repaints only when something it shows has changed.
 #pragma once
 
+#include "editor/BarLookAndFeel700.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -44,6 +46,10 @@ public:
 
     const std::vector<Item>& getItems() const { return items; }
 
+    // An item that means nothing in the present settings: the 703A's mode while VCF-1 is the
+    // 703E. It is drawn dimmed, and clicks and the wheel leave it alone.
+    bool isInert(const Item& item) const;
+
     // The right-click menu of an item and what choosing one of its entries does (0: dismissed).
     juce::PopupMenu itemMenu(const Item& item) const;
     void itemMenuChosen(int entry, const Item& item);
@@ -61,7 +67,7 @@ public:
     void visibilityChanged() override;
 
     // Menu entries.
-    static constexpr int kLearnEntry = 1, kClearEntry = 2, kResetEntry = 3;
+    static constexpr int kLearnEntry = 1, kClearEntry = 2, kResetEntry = 3, kCancelEntry = 4;
 
 private:
     void timerCallback() override { poll(); }
@@ -70,7 +76,7 @@ private:
     int controllerOf(const Item& item) const;
     float valueOf(const Item& item) const { return item.value->load(); }
     void set(const Item& item, float plainValue);
-    void setWithGesture(const Item& item, float plainValue);
+    void setWithGesture(const Item& item, float plainValue, const void* joinKey = nullptr);
     void endDrag(); // ends the gesture of a knob being dragged, if any
     std::uint64_t shownHash() const;
 
@@ -85,7 +91,7 @@ private:
     float dragPosition = 0.0f; // the dragged knob's position, 0..1
     float wheelRest = 0.0f;    // wheel movement not yet turned into a choice step
     std::uint64_t lastHash = 0;
-    juce::LookAndFeel_V4 menuLook; // the plain look of this page's own menus
+    BarLookAndFeel700 menuLook; // this page's menus, dismissed with the page
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ExtView700)
 };

@@ -5,6 +5,7 @@
 
 #include "plugin/KalvexProcessor.h"
 
+
 namespace
 {
 // A full sweep of a knob's range takes this many units of vertical mouse travel.
@@ -38,13 +39,18 @@ void ExtView700::set(const Item& item, float plainValue)
     kalvex.setExtValue(item.id, plainValue);
 }
 
-void ExtView700::setWithGesture(const Item& item, float plainValue)
+void ExtView700::setWithGesture(const Item& item, float plainValue, const void* joinKey)
 {
-    // One change, one gesture, so a host records it as a single automation move.
+    // One change, one gesture, so a host records it as a single automation move, and one step of
+    // the history (the wheel's notches on one item join into one).
     auto* parameter = kalvex.apvts.getParameter(item.id);
+    const bool ownStep = !kalvex.history.isOpen();
+    kalvex.history.begin();
     parameter->beginChangeGesture();
     set(item, plainValue);
     parameter->endChangeGesture();
+    if (ownStep)
+        kalvex.history.end(joinKey);
 }
 
 void ExtView700::endDrag()
@@ -71,13 +77,15 @@ void ExtView700::mouseDown(const juce::MouseEvent& e)
         const auto index = static_cast<size_t>(item - items.data());
         auto menu = itemMenu(*item);
         menu.setLookAndFeel(&menuLook);
-        menu.showMenuAsync(juce::PopupMenu::Options().withMousePosition(), [page, index](int entry) {
+        menu.showMenuAsync(BarLookAndFeel700::menuAt(nullptr), [page, index](int entry) {
             if (page != nullptr) // the editor may have closed while the menu was open
                 page->itemMenuChosen(entry, page->items[index]);
         });
         return;
     }
 
+    if (isInert(*item))
+        return;
     if (item->choice)
     {
         const int n = item->setting->steps;
@@ -90,6 +98,7 @@ void ExtView700::mouseDown(const juce::MouseEvent& e)
         dragItem = item;
         dragLastY = e.position.y;
         dragPosition = positionOf(*item->setting, valueOf(*item));
+        kalvex.history.begin(); // the whole drag is one step
         kalvex.apvts.getParameter(item->id)->beginChangeGesture();
     }
     repaint();
@@ -122,7 +131,7 @@ void ExtView700::mouseDoubleClick(const juce::MouseEvent& e)
 void ExtView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto* item = itemAt(e.position);
-    if (item == nullptr)
+    if (item == nullptr || isInert(*item))
         return;
     const float delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     if (item->choice)
@@ -134,14 +143,14 @@ void ExtView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
             return;
         wheelRest -= static_cast<float>(rows) * kWheelRow;
         const int current = juce::roundToInt(valueOf(*item));
-        setWithGesture(*item, static_cast<float>(juce::jlimit(0, item->setting->steps - 1, current + rows)));
+        setWithGesture(*item, static_cast<float>(juce::jlimit(0, item->setting->steps - 1, current + rows)), item);
     }
     else
     {
         // One notch turns a knob by about 4 % of its range, 15 % of that with Shift.
         const float rate = e.mods.isShiftDown() ? kFine : 1.0f;
         const auto& s = *item->setting;
-        setWithGesture(*item, valueAt(s, positionOf(s, valueOf(*item)) + delta * 0.2f * rate));
+        setWithGesture(*item, valueAt(s, positionOf(s, valueOf(*item)) + delta * 0.2f * rate), item);
     }
     repaint();
 }
@@ -157,6 +166,8 @@ juce::PopupMenu ExtView700::itemMenu(const Item& item) const
     else
         menu.addItem(kClearEntry, "No MIDI CC assigned", false);
     menu.addItem(kResetEntry, "Reset to default");
+    if (armed)
+        menu.addItem(kCancelEntry, "Cancel MIDI Learn");
     return menu;
 }
 
@@ -168,6 +179,8 @@ void ExtView700::itemMenuChosen(int entry, const Item& item)
         kalvex.forgetControllers(item.id);
     else if (entry == kResetEntry)
         setWithGesture(item, item.setting->def);
+    else if (entry == kCancelEntry)
+        kalvex.cancelLearn();
     else
         return;
     poll();

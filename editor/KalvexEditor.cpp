@@ -11,8 +11,11 @@ juce::AudioProcessorEditor* KalvexProcessor::createEditor()
 }
 
 KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), topBar(p), panelView(p), port(panelView), extPage(p),
-      lowerBar(p)
+      lowerBar(p), keys(p, static_cast<int>(panelView.keyList().size())),
+      hoverLabel(p, panelView)
 {
+    // Read before anything sizes this editor: setting its limits lays it out at the smallest size.
+    const int rememberedWidth = kalvex.editorMemory.width.load();
     port.addAndMakeVisible(panelView);
 
     addAndMakeVisible(content);
@@ -20,38 +23,83 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
                          static_cast<juce::Component*>(&extPage), static_cast<juce::Component*>(&lowerBar)})
         content.addAndMakeVisible(region);
     content.setSize(designWidth, designHeight);
+    // Readouts and hover labels in the window's own pixels, over everything.
+    panelView.setDrawsReadout(false);
+    addAndMakeVisible(hoverLabel);
     resized();
     extPage.setVisible(false);
 
-    topBar.onPage = [this](int page) { showPage(page); };
-    topBar.onView = [this](int view) { showView(view, true); };
+    topBar.onPage = [this](int page) {
+        showPage(page);
+        kalvex.editorMemory.page.store(page);
+    };
+    topBar.onView = [this](int view) {
+        showView(view, true);
+        kalvex.editorMemory.view.store(view);
+    };
+    keys.onOctaveChanged = [this] { topBar.setKeysOctave(keys.octaveName()); };
+    topBar.setKeysOctave(keys.octaveName());
     kalvex.onPresetChanged = [this] {
+        recall(); // a restored session brings its window back
+        topBar.presetMark().presetChanged();
+        topBar.poll();
         topBar.refresh();
         repaint();
     };
-    kalvex.onCablesChanged = [this] { panelView.rebuildCables(); };
+    kalvex.onCablesChanged = [this] {
+        panelView.rebuildCables();
+        topBar.presetMark().cablesChanged();
+        hoverLabel.cablesChanged();
+    };
+    kalvex.history.onChange = [this] { topBar.refresh(); };
+    // The panel's learn menus open at the mouse in the bars' look, at the size of every menu.
+    panelView.presentMenu = [this](const juce::PopupMenu& m, std::function<void(int)> answer) {
+        auto menu = m;
+        menu.setLookAndFeel(&menuLook);
+        menu.showMenuAsync(BarLookAndFeel700::menuAt(nullptr), std::move(answer));
+    };
+    setWantsKeyboardFocus(true);
 
-    // The bar lights CONSOLE and starts a glide there; placing the view at once ends that glide on
-    // its first tick.
-    topBar.setView(1);
-    showView(1, false);
+    // The bar lights the remembered view (CONSOLE at first) and starts a glide there; placing the
+    // view at once ends that glide on its first tick. The page comes after: a view brings the panel.
+    const int view = juce::jlimit(0, 3, kalvex.editorMemory.view.load());
+    const int page = kalvex.editorMemory.page.load();
+    topBar.setView(view);
+    showView(view, false);
+    if (page != 0)
+        topBar.setPage(page);
 
     // The host may resize, and the corner resizer shows; the design keeps its proportions.
     setResizable(true, true);
     setResizeLimits(designWidth / 3, designHeight / 3, static_cast<int>(designWidth * 1.3),
                     static_cast<int>(designHeight * 1.3));
     getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
-    setSize(static_cast<int>(designWidth * 0.62), static_cast<int>(designHeight * 0.62));
+    // The width this instance was left at, else the one last chosen in any, else the opening size.
+    int width = rememberedWidth;
+    if (width <= 0)
+        width = EditorMemory700::lastWidth(kalvex.userPresetFolder);
+    if (width <= 0)
+        width = static_cast<int>(designWidth * 0.62);
+    width = juce::jlimit(designWidth / 3, static_cast<int>(designWidth * 1.3), width);
+    setSize(width, heightFor(width));
+    sized = true;
+    kalvex.editorMemory.width.store(getWidth());
 
     startAutomation(Automation700::fromEnvironment(kalvex.wrapperType));
 }
 
 KalvexEditor::~KalvexEditor()
 {
+    keys.releaseAll();
+    if (getWidth() > 0)
+        EditorMemory700::storeWidth(kalvex.userPresetFolder, getWidth());
     // No notification may reach an editor on its way out.
     kalvex.onCablesChanged = nullptr;
     kalvex.onPresetChanged = nullptr;
-    // The bar, the panel and the settings page each dismiss the menus they opened as they go.
+    kalvex.history.onChange = nullptr;
+    // The bar, the panel and the settings page each dismiss the menus they opened as they go, and
+    // the panel's learn menus, which this editor presents, go with it.
+    dismissMenusDrawnWith700(menuLook);
 }
 
 void KalvexEditor::showView(int index, bool animate)
@@ -77,6 +125,29 @@ void KalvexEditor::resized()
     port.setBounds(0, topBarHeight, designWidth, workHeight);
     extPage.setBounds(0, topBarHeight, designWidth, workHeight);
     lowerBar.setBounds(0, topBarHeight + workHeight, designWidth, lowerBarHeight);
+    if (sized && getWidth() > 0)
+        kalvex.editorMemory.width.store(getWidth());
     const float s = static_cast<float>(getWidth()) / designWidth;
     content.setTransform(s > 0.0f ? juce::AffineTransform::scale(s) : juce::AffineTransform());
+    hoverLabel.setBounds(getLocalBounds());
+}
+
+int KalvexEditor::heightFor(int width)
+{
+    return static_cast<int>(static_cast<double>(width) * designHeight / designWidth);
+}
+
+void KalvexEditor::recall()
+{
+    const auto& memory = kalvex.editorMemory;
+    if (const int w = memory.width.load(); w > 0 && w != getWidth())
+    {
+        const int width = juce::jlimit(designWidth / 3, static_cast<int>(designWidth * 1.3), w);
+        setSize(width, heightFor(width));
+    }
+    const int view = juce::jlimit(0, 3, memory.view.load());
+    if (!topBar.viewButtons[static_cast<size_t>(view)].getToggleState())
+        topBar.setView(view);
+    if (const int page = memory.page.load(); page != topBar.page)
+        topBar.setPage(page);
 }

@@ -3,7 +3,10 @@
 // Additional Items page, and the lower bar (30 high).
 #pragma once
 
+#include "editor/BarLookAndFeel700.h"
+#include "editor/ComputerKeys700.h"
 #include "editor/ExtView700.h"
+#include "editor/HoverLabel700.h"
 #include "editor/LowerBar700.h"
 #include "editor/PanelPort700.h"
 #include "editor/TopBar700.h"
@@ -34,6 +37,20 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // Keys reach the editor from whichever of its parts has the focus (EditorKeys700.cpp): Escape
+    // puts a carried cable back and cancels a waiting MIDI learn, wherever it is pressed.
+    // Letters of the piano rows play the 701A (ComputerKeys700.h), arrow keys nudge the control under
+    // the mouse, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void visibilityChanged() override;
+
+    ComputerKeys700& computerKeys() { return keys; }
+    HoverLabel700& labels() { return hoverLabel; }
+    // Puts the window's remembered width, view and page in place when they differ from what it shows.
+    void recall();
+
     // The whole design at its own size, as the snapshot renders it.
     juce::Component& designContent() { return content; }
     PanelView700& panel() { return panelView; }
@@ -43,22 +60,32 @@ public:
 
 private:
     // The automation hooks the environment asks for (standalone app only): the scripted steps
-    // and snapshot, the jack report and the panel's repaint statistics.
+    // and snapshot, the jack report, the playing report and the panel's repaint statistics.
     void startAutomation(const Automation700& request);
     void scheduleAutomation(const Automation700& request);
     // Reports where these jacks are in the window and the cable list, as they change, for a
     // script that patches with the real pointer.
     void watchJacks(const juce::StringArray& watched);
+    // With the jack report: a point of bare panel, the held keys and whether the instrument
+    // sounds, as they change (EditorWatch700.cpp).
+    void watchPlaying();
+    // The window's height for a width, in the design's proportions.
+    static int heightFor(int width);
 
     KalvexProcessor& kalvex;
+    BarLookAndFeel700 menuLook; // the panel's learn menus, dismissed with this editor
     juce::Component content;
     TopBar700 topBar;
     PanelView700 panelView;
     PanelPort700 port;
     ExtView700 extPage;
     LowerBar700 lowerBar;
+    ComputerKeys700 keys;
+    HoverLabel700 hoverLabel;
     juce::TooltipWindow tooltipWindow{this, 600};
     std::unique_ptr<juce::Timer> jackWatch;
+    std::unique_ptr<juce::Timer> playWatch;
+    bool sized = false; // the window has its opening size: from here on its width is remembered
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KalvexEditor)
 };

@@ -44,6 +44,7 @@ LowerBar700::Shown LowerBar700::read() const
     s.running = kalvex.published.running.load() != 0;
     s.step = kalvex.published.currentStep.load();
     const double load = kalvex.published.processingLoad.load();
+    s.learning = kalvex.learnTarget();
     s.loadTenths = std::isfinite(load) ? static_cast<int>(std::lround(juce::jlimit(0.0, 1.0e6, load) * 1000.0)) : 0;
     return s;
 }
@@ -89,6 +90,17 @@ void LowerBar700::paint(juce::Graphics& g)
     g.fillEllipse(232.0f, h / 2.0f - 4.0f, 8.0f, 8.0f);
     text("MIDI IN", 245.0f, 80.0f, kLabel, labelFont);
 
+    if (s.learning >= 0)
+    {
+        g.setColour(juce::Colour(0xff3a1712));
+        g.fillRect(322.0f, 3.0f, 1010.0f, h - 6.0f);
+        text("MIDI LEARN", 330.0f, 120.0f, juce::Colour(0xffff5a3c), labelFont);
+        text(learnMessage(s.learning), 420.0f, 900.0f, kValue, valueFont);
+        text("CPU " + juce::String(s.loadTenths / 10.0, 1) + " %", w - 300.0f, 220.0f, kLabel, labelFont);
+        text("Kalvex 1.0.0  Velmora", w - 200.0f, 186.0f, kLabel, valueFont, juce::Justification::centredRight);
+        return;
+    }
+
     text("SEQUENCER", 330.0f, 220.0f, kLabel, labelFont);
     text(juce::String(s.running ? "RUN  step " : "STOP  step ") + juce::String(s.step + 1) + "  "
              + textOf(ext700::seq_clock, s.clock),
@@ -99,4 +111,13 @@ void LowerBar700::paint(juce::Graphics& g)
 
     text("CPU " + juce::String(s.loadTenths / 10.0, 1) + " %", w - 300.0f, 220.0f, kLabel, labelFont);
     text("Kalvex 1.0.0  Velmora", w - 200.0f, 186.0f, kLabel, valueFont, juce::Justification::centredRight);
+}
+
+juce::String LowerBar700::learnMessage(int position) const
+{
+    if (position < 0 || position >= kalvex.paramIds.size())
+        return {};
+    const auto* parameter = kalvex.apvts.getParameter(kalvex.paramIds[position]);
+    const auto name = parameter != nullptr ? parameter->getName(60) : kalvex.paramIds[position];
+    return name + " waits for a MIDI controller: move one. Esc, or Cancel MIDI Learn in the menu, stops waiting.";
 }

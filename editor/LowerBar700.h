@@ -1,6 +1,7 @@
 // The status strip along the bottom of the editor: the keyboard's voice mode, a MIDI input lamp,
 // the sequencer's run state, step and clock source, the VCF-1 model, the processing load and the
-// product legend. It polls the processor 12 times a second and repaints only when one of these
+// product legend. While a MIDI learn waits, the strip names the control that waits and how to stop
+// it instead of the sequencer and filter. It polls the processor 12 times a second and repaints only when one of these
 // has changed, so an idle instrument costs no drawing.
 #pragma once
 
@@ -22,6 +23,9 @@ public:
     // Ticks the MIDI IN lamp stays lit after the last block that carried MIDI (250 ms).
     static constexpr int kLampTicks = 3;
 
+    // What the strip says while a learn waits for the parameter at this position; empty otherwise.
+    juce::String learnMessage(int position) const;
+
 private:
     // Everything the strip shows, in the units it shows them.
     struct Shown
@@ -30,10 +34,12 @@ private:
         bool lamp = false, running = false;
         int step = -1;
         int loadTenths = -1; // processing load in tenths of a percent
+        int learning = -1;   // the position of the parameter a MIDI learn waits for, or -1
         bool operator==(const Shown& o) const
         {
             return voices == o.voices && clock == o.clock && model == o.model && lamp == o.lamp
-                   && running == o.running && step == o.step && loadTenths == o.loadTenths;
+                   && running == o.running && step == o.step && loadTenths == o.loadTenths
+                   && learning == o.learning;
         }
     };
     Shown read() const;

@@ -20,11 +20,13 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
 {
     setLookAndFeel(&lookAndFeel);
     randomButton.setTooltip("Random patch: oscillators, filters, envelopes and LFOs (keeps the cables)");
+    undoButton.setTooltip("Undo (Ctrl+Z)");
+    redoButton.setTooltip("Redo (Ctrl+Shift+Z or Ctrl+Y)");
     for (size_t i = 0; i < viewButtons.size(); ++i)
         viewButtons[i].setButtonText(kViewNames[i]);
 
     for (auto* b : {&prevButton, &presetButton, &nextButton, &saveButton, &randomButton, &synthButton,
-                    &settingsButton})
+                    &settingsButton, &undoButton, &redoButton})
         addAndMakeVisible(b);
     for (auto& b : viewButtons)
         addAndMakeVisible(b);
@@ -32,7 +34,13 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
     prevButton.onClick = [this] { step(-1); };
     nextButton.onClick = [this] { step(+1); };
     saveButton.onClick = [this] { save(); };
-    randomButton.onClick = [this] { kalvex.randomizePanel(); };
+    randomButton.onClick = [this] {
+        recorded([this] { kalvex.randomizePanel(); });
+        mark.rebase(); // RANDOM is its own sound, under its own name
+        poll();
+    };
+    undoButton.onClick = [this] { kalvex.history.undo(); };
+    redoButton.onClick = [this] { kalvex.history.redo(); };
     presetButton.onClick = [this] { showPresetMenu(); };
     synthButton.onClick = [this] { setPage(0); };
     settingsButton.onClick = [this] { setPage(1); };
@@ -61,11 +69,14 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
     dialogs.reveal = [](const juce::File& folder) { return revealFolder700(folder); };
 
     setPage(0);
+    modified = mark.isModified();
     refresh();
+    startTimerHz(8);
 }
 
 TopBar700::~TopBar700()
 {
+    stopTimer();
     // An open preset menu is drawn with this look and feel: close it before the look goes. Only
     // this bar's menus: another editor's stay open.
     dismissMenusDrawnWith700(lookAndFeel);
@@ -92,11 +103,18 @@ void TopBar700::setView(int view)
         onView(view);
 }
 
+void TopBar700::recorded(const std::function<void()>& change)
+{
+    kalvex.history.begin();
+    change();
+    kalvex.history.end();
+}
+
 void TopBar700::step(int delta)
 {
     const int n = static_cast<int>(kalvex.presets.size());
     if (n > 0)
-        kalvex.loadPreset((n + (kalvex.getCurrentProgram() + delta) % n) % n);
+        recorded([this, n, delta] { kalvex.loadPreset((n + (kalvex.getCurrentProgram() + delta) % n) % n); });
 }
 
 void TopBar700::refresh()
@@ -108,13 +126,35 @@ void TopBar700::refresh()
         && kalvex.presets[static_cast<size_t>(current)].name == name)
         category = kalvex.presets[static_cast<size_t>(current)].category;
 
-    const auto text = category.isEmpty() ? name : category.toUpperCase() + "   " + name;
+    auto text = category.isEmpty() ? name : category.toUpperCase() + "   " + name;
+    if (modified)
+        text << " *";
     if (text != presetButton.getButtonText())
     {
         presetButton.setButtonText(text);
         presetButton.repaint();
     }
+    undoButton.setEnabled(kalvex.history.canUndo());
+    redoButton.setEnabled(kalvex.history.canRedo());
     repaint();
+}
+
+void TopBar700::setKeysOctave(const juce::String& name)
+{
+    if (name == octaveText)
+        return;
+    octaveText = name;
+    repaint(1276, 0, 220, getHeight());
+}
+
+void TopBar700::poll()
+{
+    const bool now = mark.isModified();
+    if (now != modified)
+    {
+        modified = now;
+        refresh();
+    }
 }
 
 void TopBar700::resized()
@@ -127,6 +167,8 @@ void TopBar700::resized()
     randomButton.setBounds(664, y, 74, 26);
     for (size_t i = 0; i < viewButtons.size(); ++i)
         viewButtons[i].setBounds(kViewX[i], y, kViewW[i], 26);
+    undoButton.setBounds(1140, y, 60, 26);
+    redoButton.setBounds(1204, y, 60, 26);
     settingsButton.setBounds(getWidth() - 114, y, 96, 26);
     synthButton.setBounds(settingsButton.getX() - 76, y, 72, 26);
 }
@@ -146,4 +188,15 @@ void TopBar700::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xff8d8a82));
     g.setFont(barFont700(10.0f, true));
     g.drawText("VELMORA", juce::Rectangle<float>(104.0f, 0.0f, 120.0f, h), juce::Justification::centredLeft, false);
+
+    if (octaveText.isNotEmpty())
+    {
+        g.setColour(juce::Colour(0xff86837b));
+        g.setFont(barFont700(12.0f, true));
+        g.drawText("KEYS", juce::Rectangle<float>(1280.0f, 0.0f, 44.0f, h), juce::Justification::centredLeft, false);
+        g.setColour(juce::Colour(0xffe2ded3));
+        g.setFont(barFont700(12.0f, false));
+        g.drawText("A = " + octaveText + "   Z X octave", juce::Rectangle<float>(1320.0f, 0.0f, 170.0f, h),
+                   juce::Justification::centredLeft, false);
+    }
 }

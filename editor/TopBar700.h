@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/BarLookAndFeel700.h"
+#include "plugin/PresetMark700.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@
 
 class KalvexProcessor;
 
-class TopBar700 : public juce::Component
+class TopBar700 : public juce::Component, private juce::Timer
 {
 public:
     explicit TopBar700(KalvexProcessor& processor);
@@ -27,8 +28,16 @@ public:
     void setView(int view);
     // Shows `newPage` (0 panel, 1 settings; anything else hides both) and reports it.
     void setPage(int newPage);
-    // The preset button follows the processor's current preset.
+    // The preset button follows the processor's current preset, with " *" after its name while the
+    // sound differs from it; UNDO and REDO follow the history.
     void refresh();
+    // One look at whether the sound still is its preset (8 times a second): redraws on a change.
+    void poll();
+    bool showsModified() const { return modified; }
+    // The octave the computer keyboard's row starts at ("C3"), shown beside the history buttons.
+    void setKeysOctave(const juce::String& name);
+    const juce::String& keysOctave() const { return octaveText; }
+    PresetMark700& presetMark() { return mark; }
 
     // The menu of every preset by category, "Init" and the user folder entry, and what choosing
     // one of its items does (0: dismissed).
@@ -65,15 +74,23 @@ public:
     juce::TextButton prevButton{"<"}, nextButton{">"}, saveButton{"SAVE"}, randomButton{"RANDOM"};
     juce::TextButton presetButton;
     juce::TextButton synthButton{"SYNTH"}, settingsButton{"SETTINGS"};
+    juce::TextButton undoButton{"UNDO"}, redoButton{"REDO"};
     std::array<juce::TextButton, 4> viewButtons;
     std::unique_ptr<juce::AlertWindow> saveDialog; // while it is open
 
 private:
     void step(int delta);
+    // Makes one step of the history of whatever change does.
+    void recorded(const std::function<void()>& change);
     void loadInitPatch();
     void storePreset(const juce::String& name);
 
+    void timerCallback() override { poll(); }
+
     KalvexProcessor& kalvex;
+    PresetMark700 mark{kalvex};
+    bool modified = false;
+    juce::String octaveText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TopBar700)
 };

@@ -8,7 +8,8 @@ juce::PopupMenu TopBar700::presetMenu()
 {
     juce::StringArray groups;
     std::vector<juce::PopupMenu> submenus;
-    const int current = kalvex.getCurrentProgram();
+    // A changed sound is no longer the preset: nothing is ticked then.
+    const int current = mark.isModified() ? -1 : kalvex.getCurrentProgram();
     for (size_t i = 0; i < kalvex.presets.size(); ++i)
     {
         const auto& entry = kalvex.presets[i];
@@ -38,7 +39,7 @@ juce::PopupMenu TopBar700::presetMenu()
 void TopBar700::showPresetMenu()
 {
     juce::Component::SafePointer<TopBar700> bar(this);
-    presetMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&presetButton), [bar](int itemId) {
+    presetMenu().showMenuAsync(BarLookAndFeel700::menuAt(&presetButton), [bar](int itemId) {
         if (bar != nullptr) // the editor may have closed while the menu was open
             bar->choosePresetItem(itemId);
     });
@@ -57,9 +58,9 @@ void TopBar700::choosePresetItem(int itemId)
                                                + ". It is " + folder.getFullPathName() + ".");
     }
     else if (itemId == kInitItem)
-        loadInitPatch();
+        recorded([this] { loadInitPatch(); });
     else if (itemId > 0)
-        kalvex.loadPreset(itemId - 1);
+        recorded([this, itemId] { kalvex.loadPreset(itemId - 1); });
 }
 
 void TopBar700::loadInitPatch()

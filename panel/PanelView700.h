@@ -139,6 +139,22 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     // Escape puts a carried cable back and cancels a pending MIDI learn.
     bool keyPressed(const juce::KeyPress& key) override;
+    // Up (+1) or down (-1) by one nudge of the control under the mouse (PanelView700Nudge.cpp);
+    // false when the mouse is over none. The burst ends kNudgeTicks ticks after the last nudge.
+    bool nudgeHovered(int direction, bool fine);
+    void finishNudge();
+    static constexpr int kNudgeTicks = 15;
+    bool isNudging() const { return nudged != nullptr; }
+    // The control under the mouse, as hover names and nudges see it, and the jack under it (-1).
+    const Ctl* hovered() const { return hover; }
+    int hoveredJack() const { return hoverJack; }
+    // The knob or fader whose value readout shows now (turned by drag, wheel or keys), or none.
+    const Ctl* readoutControl() const;
+    // The readout's two lines for a control with a parameter: its name, its value as the panel reads.
+    juce::String readoutName(const Ctl& c) const;
+    juce::String readoutValue(const Ctl& c) const;
+    // Whether the view draws its readout itself (alone) or leaves it to a layer in window pixels.
+    void setDrawsReadout(bool draws) { drawsReadout = draws; }
 
     // The position index of a switch or lever nearest to p; the fader value 0..1 under p.
     float nearestPosition(const Ctl& c, juce::Point<float> p) const;
@@ -247,11 +263,16 @@ private:
     bool moved = false;
     int dropTarget = -1;
     juce::Point<float> lastMouse;
-    juce::Point<float> lastScreen; // the pan is measured on screen: the view moves under the mouse
+    juce::Point<float> panGrab; // the point of the panel a pan holds under the hand
     bool panning = false;
     int heldKey = -1;
     float stepAccum = 0.0f;
     juce::RangedAudioParameter* gestureParam = nullptr; // the parameter whose host gesture is open
+    int hoverJack = -1;
+    bool drawsReadout = true;
+    const Ctl* nudged = nullptr;                        // the control of an arrow-key burst
+    juce::RangedAudioParameter* nudgeParam = nullptr;
+    int nudgeTicks = 0;
 
     // The carried cable.
     bool dragging = false;

@@ -71,8 +71,10 @@ PanelView700::~PanelView700()
     if (pressed != nullptr && pressed->id == "adsr_manual")
         proc.manualGate.store(false);
     endGesture();
+    finishNudge();
     cancelCarry();
     dismissMenusDrawnWith700(menuLook); // a learn menu still open would outlive its controls
+    proc.history.end(); // what the hand did up to here is one step
 }
 
 void PanelView700::build()

@@ -9,6 +9,7 @@ namespace
 {
 constexpr int kLearnItem = 1;
 constexpr int kClearItem = 2;
+constexpr int kCancelItem = 3;
 } // namespace
 
 juce::PopupMenu PanelView700::learnMenuFor(const juce::String& id) const
@@ -21,6 +22,8 @@ juce::PopupMenu PanelView700::learnMenuFor(const juce::String& id) const
         menu.addItem(kClearItem, "Clear MIDI CC " + juce::String(cc));
     else
         menu.addItem(kClearItem, "No MIDI CC assigned", false);
+    if (waiting)
+        menu.addItem(kCancelItem, "Cancel MIDI Learn");
     return menu;
 }
 
@@ -49,4 +52,6 @@ void PanelView700::learnMenuResult(const juce::String& id, int item)
         proc.armLearn(id);
     else if (item == kClearItem)
         proc.forgetControllers(id);
+    else if (item == kCancelItem)
+        proc.cancelLearn();
 }

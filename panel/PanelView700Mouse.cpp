@@ -142,13 +142,15 @@ void PanelView700::mouseMove(const juce::MouseEvent& e)
         hover = under;
         repaint();
     }
-    const bool live = under != nullptr || jackAt(p) >= 0 || keyAt(p) >= 0;
+    hoverJack = under == nullptr ? jackAt(p) : -1;
+    const bool live = under != nullptr || hoverJack >= 0 || keyAt(p) >= 0;
     setMouseCursor(live ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void PanelView700::mouseExit(const juce::MouseEvent&)
 {
     hover = nullptr;
+    hoverJack = -1;
     repaint();
 }
 
@@ -156,9 +158,12 @@ void PanelView700::mouseDown(const juce::MouseEvent& e)
 {
     const auto p = e.position;
     lastMouse = p;
-    lastScreen = e.getScreenPosition().toFloat();
+    panGrab = p;
     if (isShowing())
         grabKeyboardFocus(); // for Escape
+    // Whatever this press and its drag change (a control, a cable) is one step of the history.
+    finishNudge();
+    proc.history.begin();
 
     if (dragging) // a carry whose release never came goes back first
         cancelCarry();
@@ -207,10 +212,6 @@ void PanelView700::mouseDrag(const juce::MouseEvent& e)
     const auto p = e.position;
     const auto delta = p - lastMouse;
     lastMouse = p;
-    // The pan moves this view under the mouse, so it is measured where the view does not move.
-    const auto screen = e.getScreenPosition().toFloat();
-    const auto screenDelta = screen - lastScreen;
-    lastScreen = screen;
 
     if (dragging)
     {
@@ -231,8 +232,10 @@ void PanelView700::mouseDrag(const juce::MouseEvent& e)
     }
     if (panning)
     {
+        // The grabbed point of the panel stays under the hand: the distance it has fallen behind,
+        // in view pixels, times the view's scale is the distance in the port's own pixels.
         if (onScroll)
-            onScroll(-screenDelta.y);
+            onScroll((p.y - panGrab.y) * getTransform().mat11);
         return;
     }
     if (active == nullptr)
@@ -278,6 +281,7 @@ void PanelView700::mouseUp(const juce::MouseEvent& e)
     if (dragging)
     {
         cableDrop(e.position);
+        proc.history.end();
         return;
     }
     endGesture();
@@ -293,6 +297,7 @@ void PanelView700::mouseUp(const juce::MouseEvent& e)
     active = nullptr;
     moved = false;
     panning = false;
+    proc.history.end();
     repaint();
 }
 
@@ -300,7 +305,13 @@ void PanelView700::mouseDoubleClick(const juce::MouseEvent& e)
 {
     const Ctl* c = controlAt(e.position);
     if (c != nullptr && c->param >= 0 && (c->kind == Knob || c->kind == Slider))
+    {
+        const bool within = proc.history.isOpen(); // the press of this click opened the step
+        proc.history.begin();
         setParam(*c, panelParam700(c->param).def);
+        if (!within)
+            proc.history.end();
+    }
 }
 
 void PanelView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -309,17 +320,25 @@ void PanelView700::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWh
     const Ctl* c = controlAt(e.position);
     if (c == nullptr || (c->kind != Knob && c->kind != Slider))
     {
+        // The page follows the platform's own direction (natural scrolling included): turning the
+        // wheel down, deltaY below zero, moves the content up and reveals what is below.
         if (onScroll)
-            onScroll(-160.0f * dy);
+            onScroll(160.0f * wheel.deltaY);
         return;
     }
     if (c->param >= 0)
     {
+        // The notches of one turn of the wheel on one control are one step (unless a press is
+        // already making one).
+        const bool ownStep = !proc.history.isOpen();
+        proc.history.begin();
         if (c->steps < 1)
             setParam(*c, juce::jlimit(0.0f, 1.0f, value(*c) + 0.05f * dy));
         else if (std::abs(dy) > 0.01f)
             setParam(*c, juce::jlimit(0.0f, static_cast<float>(juce::jmax(0, c->steps - 1)),
                                         std::round(value(*c)) + (dy > 0 ? 1.0f : -1.0f)));
+        if (ownStep)
+            proc.history.end(c);
     }
     holdReadout(c, 25); // about 0.8 s at 30 Hz
 }

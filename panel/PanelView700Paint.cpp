@@ -125,9 +125,14 @@ void PanelView700::paint(juce::Graphics& g)
         g.drawEllipse(juce::Rectangle<float>(2 * r, 2 * r).withCentre(jacks[size_t(dropTarget)].socket), 2.0f);
     }
 
-    const Ctl* shown = (active != nullptr && moved) ? active : (readoutTicks > 0 ? hover : nullptr);
-    if (shown != nullptr && shown->param >= 0 && (shown->kind == Knob || shown->kind == Slider))
+    if (const Ctl* shown = readoutControl(); shown != nullptr && drawsReadout)
         paintReadout(g, *shown);
+}
+
+const PanelView700::Ctl* PanelView700::readoutControl() const
+{
+    const Ctl* shown = (active != nullptr && moved) ? active : (readoutTicks > 0 ? hover : nullptr);
+    return shown != nullptr && shown->param >= 0 && (shown->kind == Knob || shown->kind == Slider) ? shown : nullptr;
 }
 
 void PanelView700::paintBackground(juce::Graphics& g, juce::Rectangle<int> clip) const
@@ -290,6 +295,16 @@ ReadoutText readoutText(const PanelView700::Ctl& c, float v, const PanelValues70
             col700::font(11.0f, true), col700::font(13.0f, true)};
 }
 } // namespace
+
+juce::String PanelView700::readoutName(const Ctl& c) const
+{
+    return c.param >= 0 ? readoutText(c, value(c), proc.paramValues).name : juce::String();
+}
+
+juce::String PanelView700::readoutValue(const Ctl& c) const
+{
+    return c.param >= 0 ? readoutText(c, value(c), proc.paramValues).value : juce::String();
+}
 
 juce::Rectangle<float> PanelView700::readoutArea(const Ctl& c) const
 {

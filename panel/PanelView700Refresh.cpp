@@ -77,6 +77,9 @@ void PanelView700::timerCallback()
     const auto dt = static_cast<float>((now - lastTick) / 1000.0);
     lastTick = now;
 
+    if (nudgeTicks > 0 && --nudgeTicks == 0)
+        finishNudge();
+
     dirtyRects.clear();
     collectChanges(dirtyRects);
     stepRopes(dt, dirtyRects);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "plugin/CommandQueue700.h"
+#include "plugin/EditHistory700.h"
+#include "plugin/EditorMemory700.h"
 #include "plugin/HostHandOver700.h"
 #include "engine/Engine700.h"
 #include "plugin/PublishedValues700.h"
@@ -120,6 +122,11 @@ public:
 
     std::function<void()> onCablesChanged;
     std::function<void()> onPresetChanged;
+
+    // Undo and redo of the player's edits, kept for the life of the instance (EditHistory700.h).
+    EditHistory700 history{*this};
+    // The editor window's width, view and page, saved with the state (EditorMemory700.h).
+    EditorMemory700 editorMemory;
 
     // MIDI learn. The learn menus arm a parameter by its position in paramIds, resolved on the
     // message thread; the audio thread catches the next controller for it. The target travels as

@@ -114,6 +114,7 @@ void KalvexProcessor::getStateInformation(juce::MemoryBlock& dest)
     // the state, and finding it already current is what keeps the changes made over it.
     state.setProperty("program", currentProgram.load(), nullptr);
     state.setProperty("version", kStateVersion, nullptr);
+    editorMemory.writeTo(state);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, dest);
@@ -171,6 +172,7 @@ void KalvexProcessor::setStateInformation(const void* data, int size)
     const int program = programNumber(tree.getProperty("program"), static_cast<int>(presets.size()));
     tree.removeProperty("program", nullptr);
     tree.removeProperty("version", nullptr); // read the same way in every format so far
+    editorMemory.readFrom(tree);
 
     // A value that is no finite number would reach the parameter as NaN or infinity; such a child
     // is dropped and its parameter keeps its value, as if the block had not named it. Any other

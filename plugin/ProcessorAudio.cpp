@@ -232,7 +232,7 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
         const int value = m.getControllerValue();
         // Taking the target disarms learning in the same step, so a menu that re-arms meanwhile
         // waits for the next controller instead of losing its target.
-        if (const int target = learnArmed.exchange(-1); target >= 0)
+        if (const int target = cc < 120 ? learnArmed.exchange(-1) : -1; target >= 0) // 120-127: channel mode, never learned
         {
             caughtTarget = target;
             learnedController.store(cc);

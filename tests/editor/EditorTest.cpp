@@ -3,6 +3,7 @@
 // the two pages, and processor notifications that follow the editor's life.
 #include "editor/KalvexEditor.h"
 #include "plugin/KalvexProcessor.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,32 @@ class Editor : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The player's settings file sits beside the user presets: a folder of the test's own, so
+        // no size chosen elsewhere opens these editors.
+        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getChildFile("kalvex_editor_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE(root.createDirectory().wasOk());
         proc = std::make_unique<KalvexProcessor>();
+        proc->userPresetFolder = root.getChildFile("Presets");
+        open();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        root.deleteRecursively();
+    }
+    void open()
+    {
         editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
         ASSERT_NE(editor, nullptr);
     }
-    void TearDown() override { editor.reset(); }
+    void close()
+    {
+        proc->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
 
+    juce::File root;
     PanelPort700& port() { return editor->viewport(); }
 
     std::unique_ptr<KalvexProcessor> proc;
@@ -144,5 +165,114 @@ TEST_F(Editor, TheWholeDesignRendersAtTwiceItsSize)
                                                                         true, 2.0f);
     EXPECT_EQ(image.getWidth(), 3600);
     EXPECT_EQ(image.getHeight(), 2312);
+}
+
+TEST_F(Editor, EscapeAndTheUndoKeysWorkFromTheEditor)
+{
+    proc->armLearn(juce::String("vcf1_cutoff"));
+    EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(proc->isLearning()) << "Escape cancels a learn whatever part has the focus";
+
+    auto* pw = proc->apvts.getParameter("vco1_pw");
+    pw->setValueNotifyingHost(0.25f);
+    proc->history.begin();
+    pw->setValueNotifyingHost(0.75f);
+    proc->history.end();
+    EXPECT_TRUE(editor->bar().undoButton.isEnabled());
+    EXPECT_FALSE(editor->bar().redoButton.isEnabled());
+
+    const auto ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+    struct Key
+    {
+        juce::KeyPress key;
+        float after;
+    };
+    const Key keys[] = {
+        {juce::KeyPress('z', ctrl, 0), 0.25f},
+        {juce::KeyPress('Z', juce::ModifierKeys(ctrl | shift), 0), 0.75f},
+        {juce::KeyPress('z', ctrl, 0), 0.25f},
+        {juce::KeyPress('y', ctrl, 0), 0.75f},
+    };
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.key.getTextDescription());
+        EXPECT_TRUE(editor->keyPressed(k.key));
+        EXPECT_FLOAT_EQ(pw->getValue(), k.after);
+    }
+    EXPECT_TRUE(editor->bar().undoButton.isEnabled());
+    EXPECT_FALSE(editor->bar().redoButton.isEnabled());
+    editortest::click(editor->bar().undoButton);
+    EXPECT_FLOAT_EQ(pw->getValue(), 0.25f);
+    EXPECT_TRUE(editor->bar().redoButton.isEnabled());
+    editortest::click(editor->bar().redoButton);
+    EXPECT_FLOAT_EQ(pw->getValue(), 0.75f);
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress('q')))
+        << "a letter that plays nothing is not the editor's";
+}
+
+TEST_F(Editor, TheWindowComesBackAtItsSizeViewAndPage)
+{
+    editor->setSize(1400, 899);
+    editor->bar().setView(2);
+    editor->bar().setPage(1);
+    juce::MemoryBlock saved;
+    proc->getStateInformation(saved);
+
+    // Reopened on the same instance.
+    close();
+    open();
+    EXPECT_EQ(editor->getWidth(), 1400);
+    EXPECT_TRUE(editor->bar().viewButtons[2].getToggleState());
+    EXPECT_TRUE(editor->additionalItems().isVisible());
+
+    // A session reloaded into a fresh instance, its editor opened after.
+    close();
+    auto other = std::make_unique<KalvexProcessor>();
+    other->userPresetFolder = root.getChildFile("Elsewhere");
+    other->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    EXPECT_EQ(other->editorMemory.width.load(), 1400);
+    EXPECT_EQ(other->editorMemory.view.load(), 2);
+    EXPECT_EQ(other->editorMemory.page.load(), 1);
+    std::unique_ptr<KalvexEditor> second(dynamic_cast<KalvexEditor*>(other->createEditorIfNeeded()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getWidth(), 1400);
+    EXPECT_EQ(second->getHeight(), 899);
+    EXPECT_TRUE(second->bar().viewButtons[2].getToggleState());
+    EXPECT_TRUE(second->additionalItems().isVisible());
+    other->editorBeingDeleted(second.get());
+    second.reset();
+
+    // A session reloaded while the editor is open moves the open window.
+    open();
+    editor->setSize(1116, 716);
+    editor->bar().setView(1);
+    EXPECT_FALSE(editor->additionalItems().isVisible());
+    proc->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    EXPECT_EQ(editor->getWidth(), 1400);
+    EXPECT_TRUE(editor->bar().viewButtons[2].getToggleState());
+    EXPECT_TRUE(editor->additionalItems().isVisible());
+}
+
+TEST_F(Editor, ANewInstanceOpensAtTheSizeLastChosen)
+{
+    editor->setSize(1300, 835);
+    close(); // the width goes to the settings file beside the user presets
+    EXPECT_TRUE(EditorMemory700::settingsFile(proc->userPresetFolder).existsAsFile());
+
+    auto fresh = std::make_unique<KalvexProcessor>();
+    fresh->userPresetFolder = proc->userPresetFolder;
+    std::unique_ptr<KalvexEditor> opened(dynamic_cast<KalvexEditor*>(fresh->createEditorIfNeeded()));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getWidth(), 1300);
+    fresh->editorBeingDeleted(opened.get());
+    opened.reset();
+
+    // A settings file that holds no usable width leaves the opening size.
+    EditorMemory700::settingsFile(proc->userPresetFolder).replaceWithText("{\"editorWidth\": \"wide\"}");
+    auto another = std::make_unique<KalvexProcessor>();
+    another->userPresetFolder = proc->userPresetFolder;
+    std::unique_ptr<KalvexEditor> plain(dynamic_cast<KalvexEditor*>(another->createEditorIfNeeded()));
+    EXPECT_EQ(plain->getWidth(), 1116);
+    another->editorBeingDeleted(plain.get());
 }
 } // namespace

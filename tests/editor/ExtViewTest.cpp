@@ -144,6 +144,8 @@ TEST_P(MouseSetting, ReachesTheProcessorInOneGesture)
 {
     const auto& c = GetParam();
     const auto& it = item(c.id);
+    if (juce::String(c.id) == "vcf1_mode")
+        proc->setExtValue("vcf1_model", 1.0f); // the mode is the 703A's only
     if (it.choice)
     {
         editortest::click(*page, row(c.id, c.rowOrTravel));
@@ -281,6 +283,24 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
 INSTANTIATE_TEST_SUITE_P(TenSettings, LearnSetting, ::testing::Values(
     "voices", "droop", "vcf1_model", "vcf1_mode", "drift", "seq_clock", "seq_follow", "midi_bend", "quality", "output"));
 
+TEST_F(Page, TheFilterModeIsInertWhileTheModelIs703E)
+{
+    const auto mode = row("vcf1_mode", 0);
+    for (const float model : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(model);
+        proc->setExtValue("vcf1_model", model);
+        proc->setExtValue("vcf1_mode", 2.0f);
+        EXPECT_EQ(page->isInert(item("vcf1_mode")), model < 0.5f);
+        EXPECT_FALSE(page->isInert(item("vcf1_model")));
+        begins = ends = 0;
+        editortest::click(*page, mode);
+        editortest::wheel(*page, mode, 0.4f);
+        EXPECT_FLOAT_EQ(value("vcf1_mode"), model < 0.5f ? 2.0f : 0.0f);
+        EXPECT_EQ(begins, model < 0.5f ? 0 : 2);
+    }
+}
+
 TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
 {
     auto texts = [this](const char* id) {
@@ -301,6 +321,11 @@ TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
 
     page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("Waiting for a MIDI CC..."), false));
+    EXPECT_EQ(texts("output").back(), std::make_pair(juce::String("Cancel MIDI Learn"), true));
+    page->itemMenuChosen(ExtView700::kCancelEntry, item("output"));
+    EXPECT_FALSE(proc->isLearning()) << "Cancel disarms, whichever item's menu offered it";
+    EXPECT_EQ(texts("output").size(), 3u);
+    page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
     EXPECT_EQ(proc->learnTarget(), proc->paramIds.indexOf("drift"));
     catchController(40);
     EXPECT_EQ(proc->parameterOfController(40), proc->paramIds.indexOf("drift")) << "the armed setting caught it";

@@ -65,6 +65,8 @@ TEST_F(Lower, APollRepaintsOnlyWhenSomethingShownChanged)
         {"step", [this] { proc->published.currentStep.store(4); }},
         {"running", [this] { proc->published.running.store(1); }},
         {"load", [this] { proc->published.processingLoad.store(0.125f); }},
+        {"learn armed", [this] { proc->armLearn(juce::String("vcf1_cutoff")); }},
+        {"learn cancelled", [this] { proc->cancelLearn(); }},
         {"midi", [this] { proc->midiActivity.store(true); }},
     };
     for (const auto& c : changes)
@@ -106,5 +108,27 @@ TEST_F(Lower, TheStripDrawsItsLabelsAndValues)
     EXPECT_GT(inkIn(1500, 1580), 0.45f) << "CPU";
     EXPECT_GT(inkIn(1700, 1786), 0.45f) << "the legend, right-aligned";
     EXPECT_LT(inkIn(1000, 1400), 0.15f) << "nothing between";
+}
+
+TEST_F(Lower, WhileALearnWaitsTheStripNamesTheControlAndHowToStop)
+{
+    bar->poll();
+    const auto idle = editortest::snapshot(*bar, "lower_bar_idle");
+    proc->armLearn(juce::String("vcf1_cutoff"));
+    bar->poll();
+    const auto message = bar->learnMessage(proc->learnTarget());
+    const auto* cutoff = proc->apvts.getParameter("vcf1_cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    EXPECT_TRUE(message.startsWith(cutoff->getName(60))) << message;
+    EXPECT_TRUE(message.contains("Esc")) << message;
+    EXPECT_TRUE(message.contains("Cancel")) << message;
+    EXPECT_TRUE(bar->learnMessage(-1).isEmpty());
+
+    const auto armed = editortest::snapshot(*bar, "lower_bar_learning");
+    int changed = 0;
+    for (int y = 2; y < 28; ++y)
+        for (int x = 330; x < 1300; ++x)
+            changed += armed.getPixelAt(x, y) != idle.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 2000) << "the armed learn is plain to see";
 }
 } // namespace

@@ -272,7 +272,7 @@ TEST(BarLook, ColoursAndFontsOfTheButtonsAndTheMenu)
     juce::TextButton b;
     EXPECT_FLOAT_EQ(look.getTextButtonFont(b, 26).getHeight(), 12.0f);
     EXPECT_TRUE(look.getTextButtonFont(b, 40).isBold());
-    EXPECT_FLOAT_EQ(look.getPopupMenuFont().getHeight(), 13.5f);
+    EXPECT_FLOAT_EQ(look.getPopupMenuFont().getHeight(), 15.0f) << "every menu opens unscaled at this size";
     EXPECT_FALSE(look.getPopupMenuFont().isBold());
 }
 

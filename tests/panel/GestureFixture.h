@@ -70,6 +70,20 @@ protected:
 
     float raw(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
 
+    // A point on the panel where no control, jack or key is.
+    juce::Point<float> bareSpot() const
+    {
+        for (int y = 40; y < view->getHeight(); y += 17)
+            for (int x = 40; x < view->getWidth(); x += 17)
+            {
+                const juce::Point<float> p{static_cast<float>(x), static_cast<float>(y)};
+                if (view->controlAt(p) == nullptr && view->jackAt(p) < 0 && view->keyAt(p) < 0)
+                    return p;
+            }
+        ADD_FAILURE() << "no bare panel";
+        return {};
+    }
+
     juce::Point<float> socket(const char* jackId) const
     {
         return view->jackList()[size_t(jk700::find(jackId))].socket;

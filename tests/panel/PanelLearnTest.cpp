@@ -111,14 +111,24 @@ TEST_F(Learn, WhileALearnWaitsEveryMenuSaysSoAndClearStillWorks)
     {
         SCOPED_TRACE(id);
         rightClick(id);
-        ASSERT_EQ(shown.size(), 2u);
+        ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[0].text, "Waiting for a MIDI CC...");
         EXPECT_FALSE(shown[0].enabled);
+        EXPECT_EQ(shown[2].text, "Cancel MIDI Learn");
+        EXPECT_TRUE(shown[2].enabled);
     }
     rightClick("vco1_wave");
     std::exchange(pending, nullptr)(2);
     EXPECT_EQ(proc->parameterOfController(30), -1);
     EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff")) << "the pending learn stays armed";
+
+    choose("vco1_pw", 3);
+    EXPECT_FALSE(proc->isLearning()) << "Cancel in any control's menu disarms the learn";
+    rightClick("vco1_pw");
+    EXPECT_EQ(shown.size(), 2u) << "nothing to cancel any more";
+    render(*proc, 20, 64);
+    render(*proc, -1, 0);
+    EXPECT_EQ(proc->midiMap[20].load(), -1);
 }
 
 TEST_F(Learn, ADismissedMenuOrAButtonChangesNothing)

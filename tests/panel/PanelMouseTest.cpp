@@ -172,12 +172,12 @@ TEST_F(Mouse, TheWheelTurnsKnobsAndFadersAndScrollsOverEverythingElse)
         const float before = raw(id);
         scrolled = 0.0f;
         wheel(centre(id), 0.25f);
-        EXPECT_FLOAT_EQ(scrolled, -40.0f);
+        EXPECT_FLOAT_EQ(scrolled, 40.0f) << "wheel up brings back what is above";
         EXPECT_FLOAT_EQ(raw(id), before);
     }
     scrolled = 0.0f;
     wheel(centre("seq_start"), -0.5f);
-    EXPECT_FLOAT_EQ(scrolled, 80.0f);
+    EXPECT_FLOAT_EQ(scrolled, -80.0f) << "wheel down moves the content up";
     EXPECT_TRUE(commands().empty()) << "the wheel presses no button";
 }
 
@@ -312,21 +312,32 @@ TEST_F(Mouse, APopupClickOpensTheLearnMenuAndChangesNothing)
 
 TEST_F(Mouse, DragScrollingMovesWithTheHandWhileTheViewMovesUnderIt)
 {
-    // The viewport moves the view as it scrolls; the mouse moves 10 screen pixels per event.
-    float offset = 0.0f;
-    std::vector<float> steps;
-    view->onScroll = [&](float dy) {
-        steps.push_back(dy);
-        offset += dy;
-        view->setTransform(juce::AffineTransform::translation(0, offset));
-    };
-    const auto start = bare();
-    auto at = [this](juce::Point<float> screen) { return view->getLocalPoint(nullptr, screen); };
-    press(at(start));
-    for (int i = 1; i <= 5; ++i)
-        move(at(start + juce::Point<float>(0, 10.0f * i)));
-    release(at(start + juce::Point<float>(0, 50)));
-    EXPECT_EQ(steps, std::vector<float>(5, -10.0f));
+    // The viewport moves the view as it scrolls; the mouse moves 10 screen pixels per event, down
+    // and then up, at the scale of each view the port can show.
+    for (const float zoom : {1.0f, 0.5f, 1.6f})
+    {
+        SCOPED_TRACE(zoom);
+        float offset = 0.0f;
+        std::vector<float> steps;
+        view->setTransform(juce::AffineTransform::scale(zoom));
+        view->onScroll = [&](float dy) {
+            steps.push_back(dy);
+            offset += dy;
+            view->setTransform(juce::AffineTransform::scale(zoom).translated(0, offset));
+        };
+        const auto start = view->localPointToGlobal(bare());
+        auto at = [this](juce::Point<float> screen) { return view->getLocalPoint(nullptr, screen); };
+        press(at(start));
+        for (int i = 1; i <= 5; ++i)
+            move(at(start + juce::Point<float>(0, 10.0f * i)));
+        for (int i = 4; i >= 2; --i)
+            move(at(start + juce::Point<float>(0, 10.0f * i)));
+        release(at(start + juce::Point<float>(0, 20)));
+        ASSERT_EQ(steps.size(), 8u);
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_NEAR(steps[i], i < 5 ? 10.0f : -10.0f, 1e-3f) << "the content follows the hand";
+        EXPECT_NEAR(offset, 20.0f, 1e-3f);
+    }
 }
 
 TEST_F(Mouse, ADragWithoutAPressDoesNothing)

@@ -92,9 +92,27 @@ TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
     EXPECT_FLOAT_EQ(value("vco1_pw"), 0.0f);
 }
 
+TEST_F(MidiLearn, ChannelModeControllersAreNeverLearned)
+{
+    // Hosts send all-notes-off and friends on stop: a learn left armed must not catch them.
+    proc->armLearn(juce::String("vcf1_cutoff"));
+    for (int cc = 120; cc < 128; ++cc)
+        controller(cc, 0);
+    block();
+    block();
+    EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff")) << "still waiting";
+    for (int cc = 120; cc < 128; ++cc)
+        EXPECT_EQ(proc->midiMap[cc].load(), -1) << cc;
+    controller(119, 0);
+    block();
+    block();
+    EXPECT_EQ(proc->midiMap[119].load(), position("vcf1_cutoff"));
+}
+
 TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
 {
-    learn("vco2_pw", 123);
+    // Such a mapping can only come from a state saved before they were refused for learning.
+    proc->midiMap[123].store(position("vco2_pw"));
     noteOn(60, 0);
     block();
     controller(123, 127);
