@@ -68,7 +68,7 @@ void HoverLabel700::poll()
     {
         nameText = jackName(jack);
         juce::StringArray ends;
-        for (const auto& cable : patchCablesOf(kalvex))
+        for (const auto& cable : kalvex.cablesSnapshot())
         {
             if (cable.src == jack)
                 ends.add(juce::String(juce::CharPointer_UTF8("\xe2\x86\x92 ")) + jackName(cable.dst));

@@ -4,16 +4,6 @@
 
 #include <utility>
 
-std::vector<Cable700> patchCablesOf(const KalvexProcessor& processor)
-{
-    return processor.cables;
-}
-
-juce::String presetNameOf(const KalvexProcessor& processor)
-{
-    return processor.currentPresetName;
-}
-
 bool EditState700::sameCables(const EditState700& other) const
 {
     if (cables.size() != other.cables.size())
@@ -40,8 +30,8 @@ EditState700 EditHistory700::capture() const
         s.panel[i] = kalvex.paramValues[i]->load();
     for (size_t k = 0; k < s.settings.size(); ++k)
         s.settings[k] = kalvex.extValues[k]->load();
-    s.cables = patchCablesOf(kalvex);
-    s.presetName = presetNameOf(kalvex);
+    s.cables = kalvex.cablesSnapshot();
+    s.presetName = kalvex.presetName();
     s.program = kalvex.getCurrentProgram();
     return s;
 }

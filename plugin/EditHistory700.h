@@ -80,6 +80,3 @@ private:
     bool open = false;
 };
 
-// The processor's cable list and preset name as the history and the editor read them.
-std::vector<Cable700> patchCablesOf(const KalvexProcessor& processor);
-juce::String presetNameOf(const KalvexProcessor& processor);

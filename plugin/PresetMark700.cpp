@@ -61,7 +61,7 @@ void PresetMark700::takeSound(const std::array<float, kNumPanelParams700>& panel
 
 void PresetMark700::refer()
 {
-    name = presetNameOf(kalvex);
+    name = kalvex.presetName();
     program = kalvex.getCurrentProgram();
     valid = true;
     const auto index = static_cast<size_t>(program);
@@ -89,15 +89,15 @@ void PresetMark700::rebase()
     std::array<float, kNumPanelParams700> now{};
     for (size_t i = 0; i < now.size(); ++i)
         now[i] = kalvex.paramValues[i]->load();
-    takeSound(now, patchCablesOf(kalvex), nullptr);
-    name = presetNameOf(kalvex);
+    takeSound(now, kalvex.cablesSnapshot(), nullptr);
+    name = kalvex.presetName();
     program = kalvex.getCurrentProgram();
     valid = true;
 }
 
 bool PresetMark700::isModified()
 {
-    if (!valid || program != kalvex.getCurrentProgram() || name != presetNameOf(kalvex))
+    if (!valid || program != kalvex.getCurrentProgram() || name != kalvex.presetName())
         refer();
     return differs();
 }
@@ -117,7 +117,7 @@ bool PresetMark700::differs()
 
     if (!cablesKnown)
     {
-        const auto now = sorted(patchCablesOf(kalvex));
+        const auto now = sorted(kalvex.cablesSnapshot());
         cablesDiffer = now.size() != cables.size();
         for (size_t i = 0; !cablesDiffer && i < now.size(); ++i)
             cablesDiffer = now[i].src != cables[i].src || now[i].dst != cables[i].dst || now[i].color != cables[i].color;

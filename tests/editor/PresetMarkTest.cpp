@@ -72,7 +72,7 @@ TEST_F(Mark, FollowsValuesSettingsAndCablesAgainstTheLoadedPreset)
     const float pw = raw("vco1_pw"), range = raw("vco1_range");
     const float model = proc->extValues[ext700::vcf1_model]->load();
     const float output = proc->extValues[ext700::output]->load();
-    const auto cables = proc->cables;
+    const auto cables = proc->cablesSnapshot();
     const Change changes[] = {
         {"a knob", [&] { set("vco1_pw", pw > 0.5f ? 0.1f : 0.9f); }, [&] { set("vco1_pw", pw); }, true},
         {"a switch", [&] { set("vco1_range", range > 0.5f ? 0.0f : 2.0f); }, [&] { set("vco1_range", range); }, true},
@@ -103,7 +103,7 @@ TEST_F(Mark, FollowsValuesSettingsAndCablesAgainstTheLoadedPreset)
 TEST_F(Mark, CablesInAnotherOrderAreTheSamePatch)
 {
     proc->loadPreset(0);
-    auto list = proc->cables;
+    auto list = proc->cablesSnapshot();
     if (list.size() < 2)
     {
         list = {{jk700::find("vco1_saw"), jk700::find("vcf1_in"), "red"}, {jk700::find("lfo1_out"), jk700::find("vcf1_cv"), "blue"}};

@@ -24,7 +24,7 @@ protected:
     juce::String cables() const
     {
         juce::StringArray out;
-        for (const auto& c : proc->cables)
+        for (const auto& c : proc->cablesSnapshot())
             out.add(juce::String(jk700::jacks[c.src].id) + ">" + jk700::jacks[c.dst].id);
         return out.joinIntoString(" ");
     }
@@ -132,20 +132,20 @@ TEST_F(History, APresetLoadComesBackWithItsNameAndProgram)
     set("vco1_pw", 0.123f);
     drag(centre("vco1_pw"), centre("vco1_pw") - juce::Point<float>(0, 22), 3);
     const float edited = raw("vco1_pw");
-    const auto name = proc->currentPresetName;
+    const auto name = proc->presetName();
     const int program = proc->getCurrentProgram();
 
     proc->history.begin();
     proc->loadPreset(2);
     proc->history.end();
-    ASSERT_EQ(proc->currentPresetName, proc->presets[2].name);
+    ASSERT_EQ(proc->presetName(), proc->presets[2].name);
 
     proc->history.undo();
-    EXPECT_EQ(proc->currentPresetName, name);
+    EXPECT_EQ(proc->presetName(), name);
     EXPECT_EQ(proc->getCurrentProgram(), program);
     EXPECT_FLOAT_EQ(raw("vco1_pw"), edited) << "the edited sound, not the preset as stored";
     proc->history.redo();
-    EXPECT_EQ(proc->currentPresetName, proc->presets[2].name);
+    EXPECT_EQ(proc->presetName(), proc->presets[2].name);
     EXPECT_EQ(proc->getCurrentProgram(), 2);
 }
 

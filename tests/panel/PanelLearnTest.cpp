@@ -128,7 +128,7 @@ TEST_F(Learn, WhileALearnWaitsEveryMenuSaysSoAndClearStillWorks)
     EXPECT_EQ(shown.size(), 2u) << "nothing to cancel any more";
     render(*proc, 20, 64);
     render(*proc, -1, 0);
-    EXPECT_EQ(proc->midiMap[20].load(), -1);
+    EXPECT_EQ(proc->parameterOfController(20), -1);
 }
 
 TEST_F(Learn, ADismissedMenuOrAButtonChangesNothing)

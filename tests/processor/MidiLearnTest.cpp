@@ -102,11 +102,11 @@ TEST_F(MidiLearn, ChannelModeControllersAreNeverLearned)
     block();
     EXPECT_EQ(proc->learnTarget(), position("vcf1_cutoff")) << "still waiting";
     for (int cc = 120; cc < 128; ++cc)
-        EXPECT_EQ(proc->midiMap[cc].load(), -1) << cc;
+        EXPECT_EQ(proc->parameterOfController(cc), -1) << cc;
     controller(119, 0);
     block();
     block();
-    EXPECT_EQ(proc->midiMap[119].load(), position("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(119), position("vcf1_cutoff"));
 }
 
 TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
