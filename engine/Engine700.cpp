@@ -101,9 +101,6 @@ void Engine700::updateControls()
     processorVolts = panel700::voltageProcessor(p);
     jackValues[vp_pos][0] = processorVolts;
     jackValues[vp_neg][0] = -processorVolts;
-    for (int f = 0; f < 2; ++f)
-        for (int m = 0; m < 4; ++m)
-            vcfCutoffSource[f][m] = resolveSource(wiring700::vcfCutoff(f, m, filterControls[f].adsr));
     decideReach();
     decideControlRates();
 
@@ -369,9 +366,9 @@ void Engine700::render(float* left, float* right, int n)
             if (awakeVoices != 0)
             {
                 if (active == 1) // one voice, awake: straight to it
-                    voicesTick<float>(0, true, j == 0);
+                    voicesTick<float>(0, true, j == 0, jackValues[lfo1_out][0]);
                 else
-                    voicesSample(j == 0);
+                    voicesSample(j == 0, jackValues[lfo1_out][0]);
                 for (int v = 0; v < active; ++v)
                     if (awake[v] != 0.0f)
                     {

@@ -207,7 +207,6 @@ private:
     bool movesFast(int output) const;
     bool sourceFast(const wiring700::Source& source) const;
     bool pitchHears(int output) const;
-    bool cutoffHears(int output) const;
     void decideControlRates();
     bool voicesCanSleep() const;
     bool cablesStayInVoices() const;
@@ -218,12 +217,12 @@ private:
     void keyboardAndSequencerTick(bool firstOfCall);
     void sharedSourcesTick();
     void outputMixTick(int at, bool lastSubSample);
-    void voicesSample(bool firstSubSample);
-    void voicesWide(bool firstSubSample);
-    template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample);
+    void voicesSample(bool firstSubSample, float lfo1);
+    void voicesWide(bool firstSubSample, float lfo1);
+    template <class T> void voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1);
     template <class T> void oscillatorsTick(int v0, lanes700::MaskOf<T> live, T* sel);
     template <class T>
-    void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, bool lamps);
+    void filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1, bool lamps);
     template <class T> T readLanes(int jack, int v0) const;
     // The awake voices among v0 .. v0 + width - 1, a bit each, and the lowest of a set of bits.
     unsigned groupVoices(int v0, int width) const { return awakeVoices & (((1u << width) - 1u) << v0); }
@@ -252,9 +251,7 @@ private:
     Mixer700 mixer;
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];
-    Input vcoPitchSource[3][3];  // wiring700::kVcoPitch, resolved when the cables change
-    Input vcfCutoffSource[2][4]; // wiring700::kVcfCutoff with the envelope switches, once per call
-    Input resolveSource(const wiring700::Source& source) const;
+    Input vcoPitchSource[3][3]; // wiring700::kVcoPitch, resolved when the cables change
     Reach reach;
     // Where an audio-rate signal moves an oscillator's pitch or a filter's cutoff this call, its
     // coefficient is computed every sample; elsewhere it is ramped (ControlRamp700).

@@ -64,12 +64,11 @@ void Engine700::decideControlRates()
             fast = fast || (vcoControls[k].amount[m] != 0.0f && sourceFast(wiring700::kVcoPitch[k][m]));
         audioRatePitch[k] = fast;
     }
+    const bool lfo1Fast = movesFast(lfo1_out);
+    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
     for (int f = 0; f < 2; ++f)
     {
-        bool fast = false;
-        for (int m = 0; m < 4; ++m)
-            fast = fast || (filterControls[f].mod[m] != 0.0f
-                            && sourceFast(wiring700::vcfCutoff(f, m, filterControls[f].adsr)));
-        audioRateCutoff[f] = fast;
+        const auto& c = filterControls[f];
+        audioRateCutoff[f] = (c.mod[2] != 0.0f && lfo1Fast) || (c.mod[3] != 0.0f && audioRate(kCv[f]));
     }
 }

@@ -70,9 +70,9 @@ void Engine700::decideReach()
     {
         bool heard = routedFrom[n == 0 ? adsr1_out : adsr2_out];
         for (int k = 0; k < 2; ++k)
-            heard = heard || (r.vca[k] && vca[k].envelopeAmount() != 0.0f && vca[k].envelopeSelected() == n);
-        const int out = n == 0 ? adsr1_out : adsr2_out;
-        r.adsr[n] = heard || cutoffHears(out) || pitchHears(out);
+            heard = heard || (r.vca[k] && vca[k].envelopeAmount() != 0.0f && vca[k].envelopeSelected() == n)
+                 || (r.vcf[k] && filterControls[k].mod[1] != 0.0f && filterControls[k].adsr == n);
+        r.adsr[n] = heard || pitchHears(n == 0 ? adsr1_out : adsr2_out);
     }
 
     r.voicesSleep = voicesCanSleep();
@@ -80,8 +80,10 @@ void Engine700::decideReach()
     // The shared sources. Running oscillators hear LFO1 and the S&H through their modulation
     // knobs, every running filter hears LFO1 through its own, and the S&H may sample LFO1.
     r.sampleHold = routedFrom[sh_out] || routedFrom[sh_clkout] || pitchHears(sh_out);
-    r.lfo1 = routedFrom[lfo1_out] || (r.sampleHold && sampleHold.samplesLfo1()) || pitchHears(lfo1_out)
-          || cutoffHears(lfo1_out);
+    bool lfo1 = routedFrom[lfo1_out] || (r.sampleHold && sampleHold.samplesLfo1()) || pitchHears(lfo1_out);
+    for (int f = 0; f < 2; ++f)
+        lfo1 = lfo1 || (r.vcf[f] && filterControls[f].mod[2] != 0.0f);
+    r.lfo1 = lfo1;
     r.lfo2 = routedFrom[lfo2_out];
     r.pink = routedFrom[noise_pink];
     r.reverb = routedFrom[rev_out] || (routes[pan_in3] < 0 && p[pan_lvl3] != 0.0f);
@@ -99,19 +101,6 @@ bool Engine700::pitchHears(int output) const
         {
             const wiring700::Source& s = wiring700::kVcoPitch[k][m];
             if (reach.vcoWaves[k] != 0 && vcoControls[k].amount[m] != 0.0f && !s.byCable && s.jack == output)
-                return true;
-        }
-    return false;
-}
-
-// Whether a running filter hears this output through one of its cutoff knobs.
-bool Engine700::cutoffHears(int output) const
-{
-    for (int f = 0; f < 2; ++f)
-        for (int m = 0; m < 4; ++m)
-        {
-            const wiring700::Source s = wiring700::vcfCutoff(f, m, filterControls[f].adsr);
-            if (reach.vcf[f] && filterControls[f].mod[m] != 0.0f && !s.byCable && s.jack == output)
                 return true;
         }
     return false;

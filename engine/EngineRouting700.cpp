@@ -97,7 +97,15 @@ void Engine700::resolveRoutes()
     // Where each oscillator's modulation knobs listen: an output directly, or an input's cable.
     for (int k = 0; k < 3; ++k)
         for (int m = 0; m < 3; ++m)
-            vcoPitchSource[k][m] = resolveSource(wiring700::kVcoPitch[k][m]);
+        {
+            const wiring700::Source& s = wiring700::kVcoPitch[k][m];
+            if (s.jack < 0)
+                vcoPitchSource[k][m] = {silence, 0, false};
+            else if (s.byCable)
+                vcoPitchSource[k][m] = inputs[s.jack];
+            else
+                vcoPitchSource[k][m] = {jackValues[s.jack], jacks[s.jack].voice ? kMaxVoices - 1 : 0, false};
+        }
 
     // A mult with no cable into it carries 0 V on all five jacks and is not run.
     for (int m = 0; m < 2; ++m)
@@ -111,17 +119,6 @@ void Engine700::resolveRoutes()
             for (int j = base; j < base + 5; ++j)
                 std::fill(std::begin(jackValues[j]), std::end(jackValues[j]), 0.0f);
     }
-}
-
-// A source of the voice's wiring as a place to read: an input through its cable (or normal), an
-// output itself, or silence.
-Engine700::Input Engine700::resolveSource(const wiring700::Source& source) const
-{
-    if (source.jack < 0)
-        return {silence, 0, false};
-    if (source.byCable)
-        return inputs[source.jack];
-    return {jackValues[source.jack], jacks[source.jack].voice ? kMaxVoices - 1 : 0, false};
 }
 
 void Engine700::runMults()

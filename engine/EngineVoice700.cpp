@@ -96,12 +96,12 @@ bool Engine700::wideLanesAvailable()
 }
 
 // The awake voices of this sample: one by one, or side by side in lanes.
-void Engine700::voicesSample(bool firstSubSample)
+void Engine700::voicesSample(bool firstSubSample, float lfo1Out)
 {
     const int active = activeVoices();
     if (active > 1 && laneWidth >= 8 && wideLanesAvailable())
     {
-        voicesWide(firstSubSample);
+        voicesWide(firstSubSample, lfo1Out);
         return;
     }
     if (active > 1 && laneWidth >= lanes700::kWidth)
@@ -110,18 +110,18 @@ void Engine700::voicesSample(bool firstSubSample)
         {
             const auto live = lanes700::loadFlag<lanes700::Batch>(awake + v0);
             if (lanes700::any(live))
-                voicesTick<lanes700::Batch>(v0, live, firstSubSample);
+                voicesTick<lanes700::Batch>(v0, live, firstSubSample, lfo1Out);
         }
         return;
     }
     for (int v = 0; v < active; ++v)
         if (awake[v] != 0.0f)
-            voicesTick<float>(v, true, firstSubSample);
+            voicesTick<float>(v, true, firstSubSample, lfo1Out);
 }
 
 // One voice alone: the render loop calls it directly.
-template void Engine700::voicesTick<float>(int, bool, bool);
+template void Engine700::voicesTick<float>(int, bool, bool, float);
 
 #if !defined(KALVEX_WIDE_LANES)
-void Engine700::voicesWide(bool) {}
+void Engine700::voicesWide(bool, float) {}
 #endif

@@ -23,7 +23,7 @@ T Engine700::readLanes(int jack, int v0) const
 }
 
 template <class T>
-void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample)
+void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample, float lfo1Out)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
@@ -80,7 +80,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
             ringLamp = RingMod700::display(lanes700::lane(ring, 0), ringLamp, lampFade);
     }
 
-    filtersTick<T>(v0, live, sel, ring, lamps);
+    filtersTick<T>(v0, live, sel, ring, lfo1Out, lamps);
 
     // The two VCAs, then the utility chain that hangs off them by cable or normal.
     static constexpr int kVcaIn[2] = {vca1_in, vca2_in};
@@ -169,12 +169,13 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
 // with its five-input mixer and four cutoff modulations. The 2e-4 of white noise in each mix is the
 // trace of hiss that lets a resonant filter start oscillating on its own.
 template <class T>
-inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, bool lamps)
+inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes700::MaskOf<T> live, const T* sel, T ring, float lfo1Out, bool lamps)
 {
     using namespace jk700;
     constexpr int kWidth = lanes700::Traits<T>::width;
     auto& jv = jackValues;
     static constexpr int kIn[2] = {vcf1_in, vcf2_in};
+    static constexpr int kCv[2] = {vcf1_cv, vcf2_cv};
     static constexpr int kOut[2] = {vcf1_out, vcf2_out};
     const float white = noise.white;
     const T fourth[2] = {T(white), ring};
@@ -186,17 +187,13 @@ inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes7
         const T sum = sel[0] * c.level[0] + sel[1] * c.level[1] + sel[2] * c.level[2] + fourth[f] * c.level[3]
                     + readLanes<T>(kIn[f], v0) * c.level[4] + 2e-4f * white;
 
-        // The cutoff coefficient, voice by voice on its control ticks, ramped between; its four
-        // modulations listen where the voice's wiring says (VoiceWiring700.h).
+        // The cutoff coefficient, voice by voice on its control ticks, ramped between.
         ControlRampBank700& ramp = warps[f];
-        const Input* src = vcfCutoffSource[f];
         for (unsigned due = ramp.due(groupVoices(v0, kWidth), tickVoices, audioRateCutoff[f]); due != 0; due &= due - 1)
         {
             const int v = lowestVoice(due);
-            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * src[0].at[v & src[0].voiceMask]
-                                              + c.mod[1] * src[1].at[v & src[1].voiceMask]
-                                              + c.mod[2] * src[2].at[v & src[2].voiceMask]
-                                              + c.mod[3] * src[3].at[v & src[3].voiceMask]);
+            const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * jv[kb_cv1][v] + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
+                                              + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
             ramp.set(v, num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
         }
         const T g = ramp.next<T>(v0, live);

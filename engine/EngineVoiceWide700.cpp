@@ -7,9 +7,9 @@
 
 using Wide = xsimd::batch<float, xsimd::avx2>;
 
-__attribute__((flatten)) void Engine700::voicesWide(bool firstSubSample)
+__attribute__((flatten)) void Engine700::voicesWide(bool firstSubSample, float lfo1Out)
 {
     const auto live = lanes700::loadFlag<Wide>(awake);
     if (lanes700::any(live))
-        voicesTick<Wide>(0, live, firstSubSample);
+        voicesTick<Wide>(0, live, firstSubSample, lfo1Out);
 }
