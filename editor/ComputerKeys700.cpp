@@ -60,7 +60,7 @@ bool ComputerKeys700::keyPressed(const juce::KeyPress& key)
     if (note < 36 || note >= 36 + numKeys || numHeld >= static_cast<int>(held.size()))
         return true; // beyond the 701A's keys: silent, and still the keyboard's
     held[static_cast<size_t>(numHeld++)] = {code, note};
-    kalvex.sendCommand(1, note);
+    kalvex.sendCommand(Command700::keyDown, note);
     return true;
 }
 
@@ -71,7 +71,7 @@ void ComputerKeys700::keysChanged(const std::function<bool(int)>& isDown)
         const auto h = held[static_cast<size_t>(i)];
         if (isDown(h.keyCode))
             continue;
-        kalvex.sendCommand(2, h.note);
+        kalvex.sendCommand(Command700::keyUp, h.note);
         held[static_cast<size_t>(i)] = held[static_cast<size_t>(--numHeld)];
     }
 }

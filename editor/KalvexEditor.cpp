@@ -1,6 +1,7 @@
 #include "editor/KalvexEditor.h"
 
 #include "editor/Automation700.h"
+#include "panel/MenuLook700.h"
 #include "plugin/KalvexProcessor.h"
 
 // The processor's editor is made here, beside the editor, so that the plug-in layer never includes

@@ -2,6 +2,7 @@
 // loading them never crashes or hangs, keeps every parameter a finite value in its range and every
 // cable one the console can carry, and the next block of audio is finite. A seeded generator feeds
 // random bytes and mutated real documents and blocks through both readers.
+#include "FrameworkAssertions.h"
 #include "ProcessorFixture.h"
 
 #include "BinaryData.h"
@@ -14,6 +15,8 @@ namespace
 class BadInput : public ProcessorFixture
 {
 protected:
+    AllowFrameworkAssertions malformedBytes; // every case here feeds the readers garbage
+
     std::mt19937 rng{0x4b616c76}; // fixed seed: every run feeds the same cases
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }

@@ -2,6 +2,8 @@
 //
 // In a build with the framework's assertions on (-DKALVEX_ASSERTIONS=ON, as the sanitizer builds
 // are), a failed jassert anywhere, in our code or the framework's, fails the test that was running.
+#include "FrameworkAssertions.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -12,7 +14,10 @@ class AssertionsFail : public juce::Logger
     void logMessage(const juce::String& message) override
     {
         if (message.startsWith("JUCE Assertion failure"))
-            ADD_FAILURE() << message;
+        {
+            if (frameworkAssertionsAllowed().load() == 0)
+                ADD_FAILURE() << message;
+        }
         else
             std::fprintf(stderr, "%s\n", message.toRawUTF8());
     }
