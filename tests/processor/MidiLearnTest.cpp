@@ -112,7 +112,7 @@ TEST_F(MidiLearn, ChannelModeControllersAreNeverLearned)
 TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
 {
     // Such a mapping can only come from a state saved before they were refused for learning.
-    proc->midiMap[123].store(position("vco2_pw"));
+    mapControllers(*proc, "123=vco2_pw");
     noteOn(60, 0);
     block();
     controller(123, 127);
