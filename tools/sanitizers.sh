@@ -41,7 +41,8 @@ engine_tests=$(cd "$here/tests/engine" && ls -1 *Test.cpp | sed 's/^/engine_/; s
 # shellcheck disable=SC2086
 cmake --build "$asan" --parallel "$jobs" --target processor_tests panel_tests editor_tests $engine_tests
 # Every gtest case of those executables (ctest names them Suite.Case, the engine's engine_*).
-(cd "$asan" && ctest --output-on-failure --parallel "$jobs" -R '^(engine_|[A-Z][A-Za-z0-9_/]*\.)')
+# (The check that the AVX2 objects share no code with the rest holds for the optimised build only.)
+(cd "$asan" && ctest --output-on-failure --parallel "$jobs" -R '^(engine_|[A-Z][A-Za-z0-9_/]*\.)' -E '^engine_wide_lanes_object$')
 echo "AddressSanitizer and UndefinedBehaviorSanitizer: $((SECONDS - start)) s"
 
 tsan="$here/build-tsan"

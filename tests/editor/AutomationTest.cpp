@@ -161,6 +161,7 @@ TEST(AutomationEditor, InAPlugInTheScriptLoadsNothing)
             EXPECT_EQ(proc->presetName(), "Init");
             EXPECT_NEAR(proc->apvts.getRawParameterValue("vcf1_cutoff")->load(), 0.3f, 1e-6f);
         }
+        proc->editorBeingDeleted(editor.get());
         editor.reset();
         deliverMessagesFor(20.0);
     }

@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        editor.reset();
+        close();
         root.deleteRecursively();
     }
     void open()

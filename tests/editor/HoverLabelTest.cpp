@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        proc->editorBeingDeleted(editor.get()); // as a host does before it deletes the editor
         editor.reset();
         root.deleteRecursively();
     }

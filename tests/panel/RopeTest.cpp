@@ -150,7 +150,8 @@ TEST(Rope, ItsPiecesHoldTheWholeCurve)
         };
         EXPECT_TRUE(inAPiece(c.rope.points.front()) && inAPiece(c.rope.points.back())) << c.what;
         int outside = 0;
-        for (juce::PathFlatteningIterator it(c.rope.curve(), {}, 0.05f); it.next();)
+        const auto curve = c.rope.curve(); // the iterator keeps a reference to the path
+        for (juce::PathFlatteningIterator it(curve, {}, 0.05f); it.next();)
             outside += inAPiece({it.x2, it.y2}) ? 0 : 1;
         EXPECT_EQ(outside, 0) << c.what;
     }
