@@ -14,6 +14,13 @@ namespace
 class AudioLocks : public ProcessorFixture
 {
 protected:
+    void SetUp() override
+    {
+        if (!lock_test::kCounting)
+            GTEST_SKIP() << "locks are not counted under a sanitizer";
+        ProcessorFixture::SetUp();
+    }
+
     void learn(const char* id, int cc)
     {
         proc->armLearn(juce::String(id));

@@ -4,6 +4,15 @@
 
 #include <pthread.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KALVEX_SANITIZED_BY_CLANG 1
+#endif
+#endif
+#ifndef KALVEX_SANITIZED_BY_CLANG
+#define KALVEX_SANITIZED_BY_CLANG 0
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -16,6 +25,7 @@ void note()
 }
 } // namespace
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !KALVEX_SANITIZED_BY_CLANG
 // The C library's own entry points under their internal names, which this binary does not define.
 extern "C"
 {
@@ -49,6 +59,7 @@ int pthread_rwlock_wrlock(pthread_rwlock_t* l)
     return realRwlockWrlock(l);
 }
 }
+#endif
 
 namespace lock_test
 {

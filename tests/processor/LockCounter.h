@@ -7,6 +7,20 @@
 
 namespace lock_test
 {
+// The sanitizers put their own wrappers around the C library's locks, so a sanitizer build counts
+// nothing; the optimised build, which CI runs too, does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kCounting = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kCounting = false;
+#else
+constexpr bool kCounting = true;
+#endif
+#else
+constexpr bool kCounting = true;
+#endif
+
 class ScopedLockCount
 {
 public:
