@@ -270,8 +270,9 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
     EXPECT_FALSE(proc->isLearning());
     EXPECT_EQ(proc->parameterOfController(21), proc->paramIds.indexOf(id));
 
-    for (const auto& [cc, expected] : {std::pair<int, float>{127, s.max}, {0, s.min}})
+    for (const auto& [cc, target] : {std::pair<int, float>{127, s.max}, {0, s.min}})
     {
+        const float expected = target; // a plain copy: lambdas cannot capture a structured binding
         controller(21, cc);
         block();
         midi.clear();
