@@ -1,6 +1,7 @@
 // What the host-input fuzzer kept (fuzz/corpus/host): parameter values of any float and raw MIDI,
 // each played as one block into one instrument in turn, as the fuzzer plays them. Every block comes
 // out finite and under full scale, and so does a block of well-formed notes after each.
+#include "FrameworkAssertions.h"
 #include "ProcessorFixture.h"
 
 #include "fuzz/HostInput700.h"
@@ -21,6 +22,7 @@ void expectFiniteUnderFullScale(const juce::AudioBuffer<float>& buffer, const ju
 
 TEST(HostInput, FuzzCorpusReplays)
 {
+    AllowFrameworkAssertions hostile; // out-of-range and non-finite values the framework asserts on
     KalvexProcessor p;
     p.prepareToPlay(48000.0, 64);
     juce::AudioBuffer<float> buffer(2, hostinput700::kBlock);

@@ -3,6 +3,7 @@
 // of SysEx. Such an event must change nothing at all: the same audio, keyboard, held keys and learn
 // state as a block without it. A note byte of 148 once wrote past the key tables into the
 // processor's own fields and crashed a real LV2 host.
+#include "FrameworkAssertions.h"
 #include "ProcessorFixture.h"
 
 #include <cstdint>
@@ -78,6 +79,8 @@ struct Passage
 class MalformedMidi : public ::testing::Test
 {
 protected:
+    AllowFrameworkAssertions malformedMessages; // the framework asserts on the bytes these cases build
+
     // A fresh instrument plays note 48 from the first sample; `bad` (if any) arrives at sample 16 of
     // the first block. With `learn` a learn menu waits for a controller meanwhile.
     static Passage play(const std::vector<std::uint8_t>* bad, bool learn, bool throughHandleMidi = false)

@@ -2,6 +2,7 @@
 // A NaN keeps the last good value (the instrument sounds exactly as if it had never come), nothing
 // the host sends makes the output anything but finite and under full scale, and a good value
 // afterwards brings the sound back.
+#include "FrameworkAssertions.h"
 #include "ProcessorFixture.h"
 
 #include <cmath>
@@ -94,6 +95,7 @@ TEST_F(NonFiniteValue, NaNKeepsTheLastGoodValue)
 // once the host sends the good value again the note sounds at its level again.
 TEST_F(NonFiniteValue, HostValuesNeverPoisonTheSound)
 {
+    AllowFrameworkAssertions hostile; // the framework asserts on values outside a range
     for (const char* id : kControls)
         for (const float bad : {kNaN, kInf, -kInf, 1e30f, -1e30f, 7.5f, -3.0f})
         {
