@@ -153,7 +153,7 @@ TEST_F(Editor, CablesFollowTheProcessorAndNotificationsEndWithTheEditor)
     proc->setCables({{2, 10, "blue"}, {53, 79, "yellow"}});
     ASSERT_EQ(editor->panel().cableList().size(), 2u);
     EXPECT_EQ(editor->panel().cableList()[1].color, "yellow");
-    editor.reset();
+    close();
     EXPECT_FALSE(proc->onCablesChanged);
     EXPECT_FALSE(proc->onPresetChanged);
     proc->setCables({});
