@@ -10,6 +10,44 @@ namespace
 using host700::chordAt;
 using host700::render;
 
+// A session saved over "Varnel Brass" with VCF1 Cutoff and Keyboard Voices changed: its state, the
+// program's name (a host keeps the preset by its name or address, not by the framework's number:
+// an LV2 host's list is in an order of its own that differs from one instance to the next) and the
+// two changed values as the host shows them.
+struct ChangedSession
+{
+    juce::MemoryBlock state;
+    juce::String program, cutoffText, voicesText;
+};
+
+// The fixture's host helpers, for the function below.
+struct HostHelpers : Validator
+{
+    using Validator::parameter;
+    using Validator::programNamed;
+    using Validator::state;
+};
+
+void saveChangesOverBrass(juce::AudioPluginInstance& first, float cutoffValue, float voicesValue,
+                          ChangedSession& out)
+{
+    const int brass = HostHelpers::programNamed(first, "Varnel Brass");
+    ASSERT_GE(brass, 0);
+    first.setCurrentProgram(brass);
+    render(first, 512, 512);
+    auto* cutoff = HostHelpers::parameter(first, "VCF1 Cutoff");
+    auto* voices = HostHelpers::parameter(first, "Keyboard Voices");
+    ASSERT_TRUE(cutoff != nullptr && voices != nullptr);
+    cutoff->setValueNotifyingHost(cutoffValue);
+    voices->setValueNotifyingHost(voicesValue);
+    out.cutoffText = cutoff->getCurrentValueAsText();
+    out.voicesText = voices->getCurrentValueAsText();
+    render(first, 512, 512);
+    out.state = HostHelpers::state(first);
+    EXPECT_EQ(first.getCurrentProgram(), brass);
+    out.program = first.getProgramName(first.getCurrentProgram());
+}
+
 // The factory programs in order, from the preset documents the bundle embeds.
 juce::StringArray factoryNames()
 {
@@ -135,23 +173,9 @@ TEST_P(Validator, ChangesOverAPresetSurviveTheProgramEcho)
 {
     auto first = load();
     ASSERT_NE(first, nullptr);
-    const int brass = programNamed(*first, "Varnel Brass");
-    ASSERT_GE(brass, 0);
-    first->setCurrentProgram(brass);
-    render(*first, 512, 512);
-    auto* cutoff = parameter(*first, "VCF1 Cutoff");
-    auto* voices = parameter(*first, "Keyboard Voices");
-    ASSERT_TRUE(cutoff != nullptr && voices != nullptr);
-    cutoff->setValueNotifyingHost(0.123f);
-    voices->setValueNotifyingHost(0.0f);
-    const auto cutoffText = cutoff->getCurrentValueAsText();
-    const auto voicesText = voices->getCurrentValueAsText();
-    render(*first, 512, 512);
-    const auto session = state(*first);
-    EXPECT_EQ(first->getCurrentProgram(), brass);
-    // A host keeps the preset by its name or address, not by the framework's number: an LV2
-    // host's list is in an order of its own that differs from one instance to the next.
-    const auto program = first->getProgramName(first->getCurrentProgram());
+    ChangedSession saved;
+    ASSERT_NO_FATAL_FAILURE(saveChangesOverBrass(*first, 0.123f, 0.0f, saved));
+    const auto& [session, program, cutoffText, voicesText] = saved;
 
     auto reopened = load();
     ASSERT_NE(reopened, nullptr);
@@ -173,20 +197,9 @@ TEST_P(Validator, ChangesOverAPresetSurviveAReopenThatSelectsTheProgramFirst)
 {
     auto first = load();
     ASSERT_NE(first, nullptr);
-    const int brass = programNamed(*first, "Varnel Brass");
-    ASSERT_GE(brass, 0);
-    first->setCurrentProgram(brass);
-    render(*first, 512, 512);
-    auto* cutoff = parameter(*first, "VCF1 Cutoff");
-    auto* voices = parameter(*first, "Keyboard Voices");
-    ASSERT_TRUE(cutoff != nullptr && voices != nullptr);
-    cutoff->setValueNotifyingHost(0.30f);
-    voices->setValueNotifyingHost(0.5f); // "Poly 4", the third of five choices
-    const auto cutoffText = cutoff->getCurrentValueAsText();
-    const auto voicesText = voices->getCurrentValueAsText();
-    render(*first, 512, 512);
-    const auto session = state(*first);
-    const auto program = first->getProgramName(first->getCurrentProgram());
+    ChangedSession changed;
+    ASSERT_NO_FATAL_FAILURE(saveChangesOverBrass(*first, 0.30f, 0.5f, changed)); // 0.5: "Poly 4", the third of five choices
+    const auto& [session, program, cutoffText, voicesText] = changed;
 
     auto reopened = load();
     ASSERT_NE(reopened, nullptr);
