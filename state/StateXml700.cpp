@@ -8,6 +8,12 @@ namespace
 {
 // Our blocks hold 232 tags (header, root, 229 parameters, closing root).
 constexpr int kMaxXmlTags = 1024;
+// The framework's parser grows an attribute's text by appending each run between two references
+// to a string that is copied whole each time, so its cost grows with the square of the text: an
+// 8 MB cable list froze the host. A state of ours, every input cabled, every controller learned
+// and a long preset name of characters to escape, is under 40 kB with under 1,500 references.
+constexpr size_t kMaxXmlBytes = 256 * 1024;
+constexpr int kMaxXmlReferences = 16384;
 
 bool startsWith(const char* p, const char* end, const char* word)
 {
@@ -86,7 +92,7 @@ bool isWellFormedUtf8_700(const char* bytes, size_t n)
 
 bool isSafeStateXmlText700(const char* bytes, size_t n)
 {
-    if (!isWellFormedUtf8_700(bytes, n))
+    if (n > kMaxXmlBytes || !isWellFormedUtf8_700(bytes, n))
         return false;
     const char* p = bytes;
     const char* end = bytes + n;
@@ -94,13 +100,13 @@ bool isSafeStateXmlText700(const char* bytes, size_t n)
         ++p;
     const char* declaration = startsWith(p, end, "<?xml") ? p : nullptr;
 
-    int tags = 0;
+    int tags = 0, references = 0;
     for (; p != end; ++p)
     {
         if (*p == '&')
         {
             const auto len = referenceLength(p + 1, end);
-            if (len == 0)
+            if (len == 0 || ++references > kMaxXmlReferences)
                 return false;
             p += len;
         }

@@ -14,8 +14,10 @@
 // or null when the text is refused or does not parse.
 // Refused: invalid or overlong UTF-8, a processing instruction anywhere but the
 // opening declaration, a document type or any other "<!" that is neither a comment nor CDATA, an
-// '&' that does not start a well-formed reference to a real character, and more tags than a state
-// of ours could hold (nesting, and with it the parser's recursion, is bounded by the tag count).
+// '&' that does not start a well-formed reference to a real character, and more tags, more
+// references or more bytes than a state of ours could hold (nesting, and with it the parser's
+// recursion, is bounded by the tag count; its time, which grows with the square of an attribute's
+// references, by the other two).
 std::unique_ptr<juce::XmlElement> parseStateXml700(const char* bytes, size_t n);
 
 // Exposed for the tests: the byte-level checks alone (a zero byte is refused here).

@@ -214,7 +214,10 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     loadState("VC2!" + std::string(4, '\xff') + std::string(300000, '<') + "a>");
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-3));
 
-    // A state whose cables and map texts are huge.
+    // A state whose cables and map texts are huge: far larger than any state of ours, so it is
+    // refused whole and the instrument stays as it was.
+    juce::MemoryBlock before;
+    proc->getStateInformation(before);
     juce::String map;
     for (int i = 0; i < 20000; ++i)
         map << uniform(-5, 200) << "=" << proc->paramIds[uniform(0, 228)] << ",";
@@ -224,7 +227,9 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(root, block);
     proc->setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_GT(proc->cablesSnapshot().size(), 50u);
+    juce::MemoryBlock after;
+    proc->getStateInformation(after);
+    EXPECT_EQ(after, before);
     ASSERT_NO_FATAL_FAILURE(expectSoundInstrument(-4));
 }
 // What the fuzzers kept (fuzz/corpus): every input that reached new code in the preset and state

@@ -93,11 +93,12 @@ TEST(CablePerJack, APresetWithPiledCablesSoundsAsItAlwaysDid)
 
 using StateCables = ProcessorFixture;
 
-// Thousands of cables in a saved state, piled into two inputs: restored as one per jack, and the
-// routes are those of the last cable into each jack.
+// Hundreds of cables in a saved state, piled into two inputs: restored as one per jack, and the
+// routes are those of the last cable into each jack. (A state far larger than any of ours is
+// refused whole, see HostileStateTest.)
 TEST_F(StateCables, AStateWithAPileOfCablesRestoresOnePerJack)
 {
-    constexpr int kCables = 6001;
+    constexpr int kCables = 301;
     juce::String text("[");
     for (int i = 0; i < kCables; ++i)
         text << (i > 0 ? "," : "") << "{\"src\":\"" << (i % 3 == 0 ? "vco1_saw" : "noise_white") << "\",\"dst\":\""
@@ -113,7 +114,7 @@ TEST_F(StateCables, AStateWithAPileOfCablesRestoresOnePerJack)
 
     const auto cables = proc->cablesSnapshot();
     ASSERT_EQ(cables.size(), 2u);
-    // Cable 5999 (odd, not a multiple of 3) into vca1_in, then 6000 (even, a multiple of 3) into vcf1_in.
+    // Cable 299 (odd, not a multiple of 3) into vca1_in, then 300 (even, a multiple of 3) into vcf1_in.
     EXPECT_EQ(cables[0].src, jk700::noise_white);
     EXPECT_EQ(cables[0].dst, jk700::vca1_in);
     EXPECT_EQ(cables[1].src, jk700::vco1_saw);

@@ -2,6 +2,7 @@
 // element made it loop for ever, invalid UTF-8 after a closing tag and a character reference cut
 // short made it read past its text. Each is refused before the parser sees it, quickly, and leaves
 // the instrument as it was; what our own writer produces, odd names included, still restores.
+#include "ControllerMap.h"
 #include "ProcessorFixture.h"
 
 #include "state/StateXml700.h"
@@ -19,6 +20,15 @@ juce::MemoryBlock rawBlock(const std::string& xml, int declaredLength = -1)
     out.write(xml.data(), xml.size());
     out.writeByte(0);
     return block;
+}
+
+// A root element whose cables attribute lists n cables, escaped as the writer escapes them.
+std::string cableAttribute(int n)
+{
+    std::string xml = "<Kalvex presetName=\"x\" cables=\"[";
+    for (int i = 0; i < n; ++i)
+        xml += "{&quot;src&quot;: &quot;vco1_saw&quot;, &quot;dst&quot;: &quot;vcf1_in&quot;, &quot;color&quot;: &quot;red&quot;},";
+    return xml + "]\"/>";
 }
 
 struct HostileCase
@@ -48,6 +58,15 @@ const HostileCase kHostile[] = {
     {"unknown entity that the parser would expand into elements", "<Kalvex>&<PARAM id=\"vcf1_res\" value=\"1\"/>;</Kalvex>"},
     {"document type with entities", "<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><Kalvex presetName=\"&a;\"/>"},
     {"bare ampersand", "<Kalvex presetName=\"a & b\"/>"},
+    // Each cable is six references in the attribute, and the parser's time grows with the square
+    // of an attribute's references: the 8 MB list froze the host.
+    {"an 8 MB cable list", [] { return cableAttribute(80000); }()},
+    {"more references than any state, in a small block", [] {
+         std::string xml = "<Kalvex presetName=\"";
+         for (int i = 0; i < 17000; ++i)
+             xml += "&amp;";
+         return xml + "\"/>";
+     }()},
     {"nesting deeper than any state", [] {
          std::string s;
          for (int i = 0; i < 5000; ++i)
@@ -106,6 +125,35 @@ TEST_F(HostileState, WhatTheWriterProducesIsAccepted)
     EXPECT_EQ(fresh->presetName(), name);
     EXPECT_EQ(fresh->cablesSnapshot().size(), 1u);
     EXPECT_EQ(fresh->parameterOfController(74), proc->paramIds.indexOf("vcf1_res"));
+    juce::MemoryBlock again;
+    fresh->getStateInformation(again);
+    EXPECT_EQ(again, block);
+}
+
+TEST_F(HostileState, TheLargestStateOfOursIsAcceptedWithRoomToSpare)
+{
+    // Every input cabled, every controller learned, a long name full of characters to escape.
+    std::vector<Cable700> everyInput;
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+        if (jk700::jacks[j].kind == jk700::kInput)
+            everyInput.push_back({jk700::mult1_1, j, "red"});
+    proc->setCables(everyInput);
+    juce::StringArray map;
+    for (int cc = 0; cc < 128; ++cc)
+        map.add(juce::String(cc) + "=" + proc->paramIds[cc % proc->paramIds.size()]);
+    mapControllers(*proc, map.joinIntoString(","));
+    proc->loadPresetData(proc->currentAsPreset(juce::String::repeatedString("<&\">", 200), {}));
+
+    const auto block = save();
+    const auto* text = static_cast<const char*>(block.getData()) + 8;
+    const size_t n = block.getSize() - 9;
+    EXPECT_LT(n * 4, size_t(256 * 1024)) << n << " bytes: the size limit leaves room for four such states";
+    EXPECT_LT(std::count(text, text + n, '&') * 4, 16384) << "and for four times the references";
+    ASSERT_TRUE(isSafeStateXmlText700(text, n));
+
+    auto fresh = std::make_unique<KalvexProcessor>();
+    fresh->setStateInformation(block.getData(), int(block.getSize()));
+    EXPECT_EQ(fresh->cablesSnapshot().size(), everyInput.size());
     juce::MemoryBlock again;
     fresh->getStateInformation(again);
     EXPECT_EQ(again, block);
