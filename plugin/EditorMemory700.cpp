@@ -1,5 +1,7 @@
 #include "plugin/EditorMemory700.h"
 
+#include "state/Utf8Text700.h"
+
 namespace
 {
 // A whole number within [lo, hi], or the fallback for anything else a state block might hold. The
@@ -16,6 +18,16 @@ int wholeIn(const juce::var& v, int lo, int hi, int fallback)
 }
 
 constexpr int kMaxWidth = 16384;
+
+// The settings file as a JSON value; nothing for a file that is missing or far larger than
+// settings could be (it holds a width and whatever other keys were added beside it).
+juce::var readSettings(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || file.getSize() > 65536 || !file.loadFileAsData(bytes))
+        return {};
+    return juce::JSON::parse(textFromBytes700(bytes.getData(), bytes.getSize()));
+}
 } // namespace
 
 void EditorMemory700::writeTo(juce::ValueTree& state) const
@@ -43,17 +55,14 @@ juce::File EditorMemory700::settingsFile(const juce::File& userPresetFolder)
 int EditorMemory700::lastWidth(const juce::File& userPresetFolder)
 {
     const auto file = settingsFile(userPresetFolder);
-    if (!file.existsAsFile() || file.getSize() > 65536)
-        return 0;
-    const auto parsed = juce::JSON::parse(file.loadFileAsString());
-    return wholeIn(parsed.getProperty("editorWidth", {}), 1, kMaxWidth, 0);
+    return wholeIn(readSettings(file).getProperty("editorWidth", {}), 1, kMaxWidth, 0);
 }
 
 void EditorMemory700::storeWidth(const juce::File& userPresetFolder, int w)
 {
     const auto file = settingsFile(userPresetFolder);
     // Whatever else the file holds stays.
-    juce::var settings = file.existsAsFile() ? juce::JSON::parse(file.loadFileAsString()) : juce::var();
+    juce::var settings = readSettings(file);
     if (!settings.isObject())
         settings = juce::var(new juce::DynamicObject());
     if (static_cast<int>(settings.getProperty("editorWidth", 0)) == w)

@@ -4,6 +4,7 @@
 #include "plugin/KalvexProcessor.h"
 
 #include "BinaryData.h"
+#include "state/Utf8Text700.h"
 
 #include <cmath>
 #include <filesystem>
@@ -33,9 +34,7 @@ juce::String readUserFile(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return {};
-    const auto size = static_cast<int>(bytes.getSize());
-    bytes.append("\0\0\0\0", 4); // a UTF-8 sequence cut off at the end stops at these zeros
-    return juce::String::createStringFromData(bytes.getData(), size);
+    return textFromBytes700(bytes.getData(), bytes.getSize());
 }
 } // namespace
 

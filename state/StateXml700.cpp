@@ -1,5 +1,7 @@
 #include "state/StateXml700.h"
 
+#include "state/Utf8Text700.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -57,38 +59,6 @@ size_t referenceLength(const char* p, const char* end)
     return static_cast<size_t>(q + 1 - p);
 }
 } // namespace
-
-bool isWellFormedUtf8_700(const char* bytes, size_t n)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    const auto* end = p + n;
-    while (p < end)
-    {
-        const unsigned c = *p++;
-        if (c == 0)
-            return false;
-        if (c < 0x80)
-            continue;
-        int extra;
-        unsigned code, least;
-        if (c >= 0xc2 && c <= 0xdf) { extra = 1; code = c & 0x1f; least = 0x80; }
-        else if (c >= 0xe0 && c <= 0xef) { extra = 2; code = c & 0x0f; least = 0x800; }
-        else if (c >= 0xf0 && c <= 0xf4) { extra = 3; code = c & 0x07; least = 0x10000; }
-        else return false; // a stray continuation byte, an overlong lead or a lead beyond U+10FFFF
-        if (end - p < extra)
-            return false;
-        for (int k = 0; k < extra; ++k)
-        {
-            if ((p[k] & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (p[k] & 0x3f);
-        }
-        p += extra;
-        if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-    }
-    return true;
-}
 
 bool isSafeStateXmlText700(const char* bytes, size_t n)
 {

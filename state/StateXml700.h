@@ -21,5 +21,4 @@
 std::unique_ptr<juce::XmlElement> parseStateXml700(const char* bytes, size_t n);
 
 // Exposed for the tests: the byte-level checks alone (a zero byte is refused here).
-bool isWellFormedUtf8_700(const char* bytes, size_t n);
 bool isSafeStateXmlText700(const char* bytes, size_t n);

@@ -6,6 +6,7 @@
 #include "ProcessorFixture.h"
 
 #include "state/StateXml700.h"
+#include "state/Utf8Text700.h"
 
 #include <cstring>
 
