@@ -168,7 +168,7 @@ void Keyboard701::set(const Controls& c)
 
 // Glide, droop and trigger countdown of every active slot, and their jacks. Keys at rest (no
 // glide, no trigger, no droop) write the same voltages every sample: tick() then skips this.
-void Keyboard701::moveKeys(float (*jv)[8])
+void Keyboard701::moveKeys(float (*jv)[voices700::kMax])
 {
     const int active = activeVoices();
     const double offset = pitchOffset / 12.0 + bendVolts;

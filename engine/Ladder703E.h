@@ -10,6 +10,7 @@
 
 #include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 
 #include <cmath>
 #include <type_traits>
@@ -106,7 +107,7 @@ private:
 // The ladders of all eight voices, stored voice by voice for lanes.
 struct LadderBank703E
 {
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
     float s[4][kVoices] = {}, a[4][kVoices], b[4][kVoices], c[kVoices];
 
     LadderBank703E() { reset(); }

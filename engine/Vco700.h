@@ -15,6 +15,7 @@
 
 #include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 #include "engine/VcoShapes700.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ struct Vco700
     // Attenuator switch: position 0 is "1/10", position 1 is "1".
     static float attenuator(float position) { return num700::switchPosition(position, 1) == 0 ? 0.1f : 1.0f; }
 
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
 
     // Per voice. The phase, 0..1, in 64-bit fixed point (high and low words): increments add
     // exactly, so the pitch holds at the slowest settings (a float phase would round every
