@@ -151,7 +151,7 @@ public:
     // resonance CV input 0.47 per volt. Clamped to 5.5 so that no CV can drive the loop past it.
     static float feedbackAmount(float resCvVolts, float resKnob)
     {
-        return num700::clampf(0.47f * resCvVolts + 5.3f * resKnob, 0.0f, 5.5f);
+        return lanes700::clamp(0.47f * resCvVolts + 5.3f * resKnob, 0.0f, 5.5f);
     }
 
     // The same per lane.

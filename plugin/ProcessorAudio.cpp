@@ -332,7 +332,7 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         engine.setRoutes(table);
     }
 
-    engine.setMidiBend(juce::jlimit(-1.0f, 1.0f, midiBendValue));
+    engine.setMidiBend(lanes700::clamp(midiBendValue, -1.0f, 1.0f));
     commands.drain([this](const EngineCommand& c) { runCommand(c); });
     followHost();
 
@@ -353,7 +353,7 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
             readParameterTargets();
         if (event != events)
             end = std::min(end, std::max((*event).samplePosition, s + 1));
-        engine.setMidiBend(juce::jlimit(-1.0f, 1.0f, midiBendValue));
+        engine.setMidiBend(lanes700::clamp(midiBendValue, -1.0f, 1.0f));
         smoothParameters(end - s);
         engine.render(renderL.data() + s, renderR.data() + s, end - s);
         s = end;
