@@ -8,6 +8,7 @@
 
 #include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 
 #include <cmath>
 #include <type_traits>
@@ -126,7 +127,7 @@ private:
 // The two envelopes of all eight voices, stored voice by voice for lanes.
 struct AdsrBank700
 {
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
     float stage[2][kVoices] = {}, distance[2][kVoices] = {}, sustainAt[2][kVoices] = {}, gateWas[2][kVoices] = {};
 
     template <class T> AdsrState700<T> load(int n, int v0) const

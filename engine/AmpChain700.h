@@ -26,7 +26,7 @@ struct AmpChain700
     static float lagTime(float knob)
     {
         static constexpr float kPoints[7] = {0.003f, 0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 3.0f};
-        const float x = num700::clampf(knob, 0.0f, 1.0f) * 6.0f;
+        const float x = lanes700::clamp(knob, 0.0f, 1.0f) * 6.0f;
         const int i = std::min(static_cast<int>(std::floor(x)), 5);
         const float t = x - static_cast<float>(i);
         return kPoints[i] + (kPoints[i + 1] - kPoints[i]) * t;
@@ -73,7 +73,7 @@ struct AmpChain700
     }
 
     // Voice 0: the follower lamp.
-    static float followerLamp(float efOut) { return num700::clampf(efOut * 0.2f, 0.0f, 1.0f); }
+    static float followerLamp(float efOut) { return lanes700::clamp(efOut * 0.2f, 0.0f, 1.0f); }
 
     // Double: a 3 s lag at four times 96 kHz moves two millionths of the way per sample, which a
     // float near 10 V would round away a quarter of a volt short of the input.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Lanes700.h"
+#include "engine/Voices700.h"
 
 struct ControlRamp700
 {
@@ -55,7 +56,7 @@ struct ControlRamp700
 // on each voice's control ticks, and the ramps advance side by side.
 struct ControlRampBank700
 {
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
     alignas(16) float value[kVoices] = {};
     alignas(16) float step[kVoices] = {};
     float end[kVoices] = {};

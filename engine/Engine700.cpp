@@ -77,7 +77,7 @@ void Engine700::updateControls()
 {
     // Every module's controls from the panel, once per call.
     const float* p = params;
-    keyboard.set(panel700::keyboard(p, midiBend));
+    keyboard.set(panel700::keyboard(p, midiBendIn));
     sequencer.set(panel700::sequencer(p));
 
     for (int k = 0; k < 3; ++k)
@@ -85,7 +85,7 @@ void Engine700::updateControls()
     ringControls = panel700::ringMod(p);
     stdOsc.set(panel700::stdOsc(p), fo);
     for (int f = 0; f < 2; ++f)
-        filterControls[f] = panel700::vcf(p, f, settings.vcf1Model, settings.vcf1Mode);
+        filterControls[f] = panel700::vcf(p, f, given.vcf1Model, given.vcf1Mode);
     for (int n = 0; n < 2; ++n)
     {
         adsrControls[n] = panel700::adsr(p, n);
@@ -115,7 +115,7 @@ void Engine700::updateControls()
     reverbRan = reach.reverb;
     pan.set(panel700::panMixer(p));
     phaser.set(panel700::phaser(p), fo);
-    output.set(panel700::outputStage(p, settings.outputGain));
+    output.set(panel700::outputStage(p, given.outputGain));
 }
 
 // Whether the knob-derived constants still stand: the panel, the bend, the settings they read and
@@ -125,10 +125,10 @@ bool Engine700::controlsCurrent()
 {
     ControlsKey now;
     std::copy(std::begin(params), std::end(params), std::begin(now.params));
-    now.midiBend = midiBend;
-    now.vcf1Model = settings.vcf1Model;
-    now.vcf1Mode = settings.vcf1Mode;
-    now.outputGain = settings.outputGain;
+    now.midiBend = midiBendIn;
+    now.vcf1Model = given.vcf1Model;
+    now.vcf1Mode = given.vcf1Mode;
+    now.outputGain = given.outputGain;
     now.skipUnheard = skipUnheard;
     now.rampSlowControls = rampSlowControls;
     const bool same = controlsKnown && std::memcmp(&now, &controlsKey, sizeof now) == 0;
@@ -170,10 +170,10 @@ inline __attribute__((always_inline)) void Engine700::keyboardAndSequencerTick(b
     in.clkExt = readShared(clk_ext);
     in.clkExtPatched = routes[clk_ext] >= 0;
     in.clkCv = readShared(clk_cv);
-    in.hostClock = settings.hostClock;
-    in.follow = settings.followTransport;
-    in.hostTempo = settings.hostTempo;
-    in.hostPlaying = settings.hostPlaying;
+    in.hostClock = given.hostClock;
+    in.follow = given.followTransport;
+    in.hostTempo = given.hostTempo;
+    in.hostPlaying = given.hostPlaying;
     in.fs = baseRate;
     sequencer.tick(in);
     // The step voltages change only here unless a cable feeds the current step's input, which is
@@ -400,7 +400,7 @@ void Engine700::render(float* left, float* right, int n)
 void Engine700::publishDisplay()
 {
     using L = EngineDisplay700;
-    auto& d = display;
+    auto& d = shown;
     d.level[L::kVcf1Overload] = vcfOverload[0];
     d.level[L::kVcf2Overload] = vcfOverload[1];
     d.level[L::kVca1Overload] = vca[0].overload;

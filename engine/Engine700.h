@@ -31,8 +31,11 @@
 #include "engine/Vco700.h"
 #include "engine/Voice700.h"
 #include "engine/VoiceWiring700.h"
+#include "engine/Voices700.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <cstdint>
 #include <vector>
@@ -68,10 +71,13 @@ struct EngineDisplay700
     bool power = true;
 };
 
+// The console as its player and its host see it: notes and controllers, the voice layout, the
+// sequencer's transport commands, the panel values, the settings, the cables, and the values the
+// panel draws. Everything else (the modules, the jack values, the schedule) is the engine's own.
 class Engine700
 {
 public:
-    static constexpr int kMaxVoices = 8;
+    static constexpr int kMaxVoices = voices700::kMax;
     static constexpr int kNumJacks = jk700::kNumJacks;
     static constexpr int kMaxOversampling = 4;
 
@@ -92,23 +98,62 @@ public:
     }
 
     void prepare(double sampleRate, int blockSize, int oversampling);
-
-    // Installs a new route table (one source jack or -1 per destination) and recomputes polyphony.
-    // Routes that would make a mult feed itself are dropped here, see sanitiseRoutes().
-    void setRoutes(const std::int16_t* newRoutes);
-    void computePoly();
+    int oversampling() const { return factor; }
+    double sampleRate() const { return baseRate; }
 
     // Renders n base-rate samples into left and right, overwriting them.
     void render(float* left, float* right, int n);
 
-    void updateControls();
-    static float lagTime(float knob) { return AmpChain700::lagTime(knob); }
+    // Notes and controllers, between render() calls. Velocity, wheel and pressure run 0..1.
+    void noteOn(int note, float velocity) { keyboard.noteOn(note, velocity); }
+    void noteOff(int note) { keyboard.noteOff(note); }
+    void releaseAll() { keyboard.releaseAll(); } // every key up; voltages stay where they are
+    void setModWheel(float amount) { keyboard.modWheel = amount; }
+    void setAftertouch(float amount) { keyboard.aftertouch = amount; }
+    // The MIDI pitch bend, -1..+1, added to the panel's bender lever.
+    void setMidiBend(float amount) { midiBendIn = amount; }
+    float midiBend() const { return midiBendIn; }
+    // The bend the keys hear: lever plus MIDI bend, -1..+1, as of the last render().
+    float bender() const { return keyboard.bender; }
 
-    // The two jack reading rules. A per-voice module reads its own voice of a per-voice source and
-    // voice 0 of a shared one; a shared module sums a polyphonic source over the active voices.
-    float readVoice(int jack, int voice) const;
-    float readShared(int jack) const;
-    void runMults();
+    // The voice layout, one of kb701::kLayouts.
+    void setVoiceLayout(const kb701::Layout& layout)
+    {
+        keyboard.mode = layout.mode;
+        keyboard.voiceCount = layout.voices;
+    }
+    int activeVoices() const { return keyboard.activeVoices(); }
+    // The key CV droop setting: a released key's voltage sinks slowly.
+    void setDroop(bool on) { keyboard.droopOn = on; }
+    bool droop() const { return keyboard.droopOn; }
+
+    // The sequencer's transport and selection, as its panel buttons give them.
+    void startSequencer() { sequencer.start(); }
+    void continueSequencer() { sequencer.resume(); }
+    void stopSequencer() { sequencer.stop(); }
+    void endSequencer() { sequencer.end(); }
+    void selectStep(int step) { sequencer.selectStep(step); }
+    // In series mode the three channels make one long sequence.
+    void selectChannel(int channel, bool series) { sequencer.selectChannel(channel, series); }
+
+    // The panel's controls (pi700 indices), as the processor's smoothing leaves them.
+    void setParam(int index, float value) { params[index] = value; }
+    void setPanel(const float (&values)[pi700::kNumPanel]) { std::copy(std::begin(values), std::end(values), params); }
+    float param(int index) const { return params[index]; }
+
+    // The settings the hardware lacks, and the host's tempo and transport.
+    void setSettings(const EngineSettings700& s) { given = s; }
+    const EngineSettings700& settings() const { return given; }
+
+    // Installs a new route table (one source jack or -1 per destination) and recomputes polyphony.
+    // Routes that would make a mult feed itself are dropped here, see sanitiseRoutes().
+    void setRoutes(const std::int16_t* newRoutes);
+    int route(int destination) const { return routes[destination]; }
+
+    // Values the panel draws, refreshed by every render().
+    const EngineDisplay700& display() const { return shown; }
+
+    static float lagTime(float knob) { return AmpChain700::lagTime(knob); }
 
     // Which per-voice modules are heard this call (decideReach): the waveforms each oscillator
     // computes, and whether each module runs at all.
@@ -126,8 +171,8 @@ public:
         bool reverb = true; // its return reaches the pan mixer or a cable
     };
 
-    // Off: every module of every active voice runs every sample (the reference the skipping is
-    // checked against).
+    // The reference paths the optimised ones are checked against bit for bit.
+    // Off: every module of every active voice runs every sample.
     bool skipUnheard = true;
     // How many voices run side by side: 1 (each on its own, the reference the lanes are checked
     // against), 4 (SSE2, any x86-64) or 8 (AVX2, where the processor has it; 4 where not).
@@ -139,14 +184,23 @@ public:
     const Reach& heard() const { return reach; }
     bool asleep(int voice) const;
 
-    int oversampling() const { return factor; }
-    double sampleRate() const { return baseRate; }
-    int activeVoices() const { return keyboard.activeVoices(); }
+private:
+    // The tests' view of the state below (tests/engine/EngineProbe.h).
+    friend struct EngineProbe;
 
-    // Inputs, written by the processor before each call.
+    void computePoly();
+    void updateControls();
+
+    // The two jack reading rules. A per-voice module reads its own voice of a per-voice source and
+    // voice 0 of a shared one; a shared module sums a polyphonic source over the active voices.
+    float readVoice(int jack, int voice) const;
+    float readShared(int jack) const;
+    void runMults();
+
+    // Inputs, written through the interface above before each call.
     float params[pi700::kNumPanel] = {};
-    float midiBend = 0.0f;
-    EngineSettings700 settings;
+    float midiBendIn = 0.0f;
+    EngineSettings700 given;
 
     // Signal state.
     std::int16_t routes[kNumJacks];
@@ -177,9 +231,7 @@ public:
     OutputStage700 output;
     Decimator decimators[2];
 
-    EngineDisplay700 display;
-
-private:
+    EngineDisplay700 shown;
     // Where an input's value lives: voice v reads at[v & voiceMask] (mask 7 for a per-voice source,
     // 0 for a shared one); a shared module sums at[0 .. active-1] when sumVoices is set.
     struct Input

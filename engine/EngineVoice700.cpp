@@ -4,13 +4,11 @@
 
 using namespace jk700;
 
-static_assert(Vco700::kVoices == Engine700::kMaxVoices, "an oscillator slot holds every voice");
-
 // A resting voice (both envelopes at rest, no key, no manual gate) sleeps where decideReach allows
 // it: its VCAs would give 0 V. The envelopes wake it the sample its key returns.
 bool Engine700::asleep(int v) const
 {
-    return reach.voicesSleep && envelopes.resting(v) && !keyboard.slots[v].gate && !settings.manualGate;
+    return reach.voicesSleep && envelopes.resting(v) && !keyboard.slots[v].gate && !given.manualGate;
 }
 
 // A voice stops (asleep, or its slot unused): its coefficients start afresh when it runs again.

@@ -44,7 +44,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         const auto& c = adsrCoefs[n];
         const Mask gate = (c.mode == adsr700::kExtGate ? readLanes<T>(kGateIn[n], v0) >= T(5.0f)
                                                        : lanes700::loadFlag<T>(keyGate + v0))
-                       || Mask(settings.manualGate);
+                       || Mask(given.manualGate);
         const Mask retrigger = c.retrigger(firstSubSample, true) ? lanes700::loadFlag<T>(keyEdge + v0) : Mask(false);
         auto st = envelopes.load<T>(n, v0);
         env[n] = st.step(c, gate, retrigger);
@@ -60,7 +60,7 @@ void Engine700::voicesTick(int v0, lanes700::MaskOf<T> live, bool firstSubSample
         if (voices[v].controlTick(controlPeriod))
         {
             tickVoices |= 1u << v;
-            voices[v].drift.process(driftCoefs, settings.drift); // slow: once per control tick
+            voices[v].drift.process(driftCoefs, given.drift); // slow: once per control tick
         }
     }
 

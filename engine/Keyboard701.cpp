@@ -160,7 +160,7 @@ void Keyboard701::set(const Controls& c)
 {
     static constexpr float kBendRange[4] = {5.0f, 1.0f, 0.1f, 0.0f};
     pitchOffset = 12.0f * (c.pitch - 0.5f);
-    bender = num700::clampf((c.bender - 0.5f) * 2.0f + c.midiBend, -1.0f, 1.0f);
+    bender = lanes700::clamp((c.bender - 0.5f) * 2.0f + c.midiBend, -1.0f, 1.0f);
     bendVolts = bender * kBendRange[c.bendRange < 0 ? 0 : (c.bendRange > 3 ? 3 : c.bendRange)];
     portamentoOn = c.portamento;
     portamentoTime = 0.05f * num700::exp2(num700::kLog2_100 * c.glide);
@@ -168,7 +168,7 @@ void Keyboard701::set(const Controls& c)
 
 // Glide, droop and trigger countdown of every active slot, and their jacks. Keys at rest (no
 // glide, no trigger, no droop) write the same voltages every sample: tick() then skips this.
-void Keyboard701::moveKeys(float (*jv)[8])
+void Keyboard701::moveKeys(float (*jv)[voices700::kMax])
 {
     const int active = activeVoices();
     const double offset = pitchOffset / 12.0 + bendVolts;

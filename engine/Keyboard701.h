@@ -5,10 +5,22 @@
 #pragma once
 
 #include "engine/Jacks700.h"
+#include "engine/Voices700.h"
 
 namespace kb701
 {
 enum Mode : int { kDuo = 0, kMono = 1, kPoly = 2 };
+
+// A voice layout: the mode and how many voices it plays (one in Duo and Mono, whose one voice
+// takes both control voltages).
+struct Layout
+{
+    int mode = kDuo;
+    int voices = 1;
+};
+// The keyboard's layouts in the order the voice mode setting lists them.
+constexpr Layout kLayouts[] = {{kDuo, 1}, {kMono, 1}, {kPoly, 4}, {kPoly, 6}, {kPoly, voices700::kMax}};
+constexpr int kNumLayouts = static_cast<int>(sizeof(kLayouts) / sizeof(kLayouts[0]));
 }
 
 class Keyboard701
@@ -29,7 +41,7 @@ public:
         bool triggerEdge = false; // the trigger rose at this sample: restarts the envelopes
     };
 
-    static constexpr int kSlots = 8;
+    static constexpr int kSlots = voices700::kMax;
 
     void prepare(double sampleRate);
     void noteOn(int note, float velocity);
@@ -55,7 +67,7 @@ public:
 
     // Per base-rate sample: glide, droop, trigger countdown and every keyboard jack. Keys at rest
     // leave their jacks as they are; after anything else writes those jacks, unsettle() first.
-    void tick(float (*jackValues)[8])
+    void tick(float (*jackValues)[voices700::kMax])
     {
         jackValues[jk700::kb_bend][0] = bender * 5.0f;
         jackValues[jk700::kb_mod][0] = modWheel * 10.0f;
@@ -68,7 +80,7 @@ public:
 
     int activeVoices() const { return mode == kb701::kPoly ? voiceCount : 1; }
 
-    // Set by the processor from the settings.
+    // The voice layout and the droop setting (Engine700::setVoiceLayout, setDroop).
     int mode = kb701::kDuo;
     int voiceCount = 4;
     bool droopOn = false;
@@ -99,7 +111,7 @@ private:
     int settledActive = 0;
     bool settledDroop = false;
 
-    void moveKeys(float (*jackValues)[8]);
+    void moveKeys(float (*jackValues)[voices700::kMax]);
     void assign(Slot& s, int note, float velocity);
     int lowestHeld() const;
     int highestHeld() const;

@@ -10,6 +10,7 @@
 
 #include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 
 #include <cmath>
 #include <type_traits>
@@ -106,7 +107,7 @@ private:
 // The ladders of all eight voices, stored voice by voice for lanes.
 struct LadderBank703E
 {
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
     float s[4][kVoices] = {}, a[4][kVoices], b[4][kVoices], c[kVoices];
 
     LadderBank703E() { reset(); }
@@ -150,7 +151,7 @@ public:
     // resonance CV input 0.47 per volt. Clamped to 5.5 so that no CV can drive the loop past it.
     static float feedbackAmount(float resCvVolts, float resKnob)
     {
-        return num700::clampf(0.47f * resCvVolts + 5.3f * resKnob, 0.0f, 5.5f);
+        return lanes700::clamp(0.47f * resCvVolts + 5.3f * resKnob, 0.0f, 5.5f);
     }
 
     // The same per lane.

@@ -53,10 +53,13 @@ inline xsimd::batch<float, A> pick(const typename xsimd::batch<float, A>::batch_
     return xsimd::select(m, a, b);
 }
 
-// x < lo ? lo : (x > hi ? hi : x), per lane: a NaN passes through as num700::clampf lets it.
+// The console's one clamp, for a float or lane by lane: x held to lo .. hi. A NaN gives lo, so that
+// a NaN arriving on a cable lands on the low end instead of spreading; the infinities give their
+// ends. Any other x comes out as x < lo ? lo : (x > hi ? hi : x) gives it, bit for bit (a -0 on a
+// floor of 0 stays -0).
 template <class T> inline T clamp(T x, float lo, float hi)
 {
-    return pick(x < T(lo), T(lo), pick(x > T(hi), T(hi), x));
+    return pick(x >= T(lo), pick(x > T(hi), T(hi), x), T(lo));
 }
 
 inline bool any(bool m) { return m; }

@@ -79,7 +79,7 @@ public:
         return shape();
     }
 
-    float lamp() const { return num700::clampf(std::fabs(out) * 0.15f, 0.0f, 1.0f); }
+    float lamp() const { return lanes700::clamp(std::fabs(out) * 0.15f, 0.0f, 1.0f); }
 
     // Double: at 0.03 Hz and four times 96 kHz a step is under 1e-7 of a cycle, and the 10 s fade
     // moves by a millionth per sample; a float would round both away.
@@ -96,7 +96,7 @@ private:
         if (!(cvVolts == stepCv))
         {
             stepCv = cvVolts;
-            const float cv = num700::clampf(num700::finiteOr0(cvVolts), -10.0f, 10.0f);
+            const float cv = lanes700::clamp(num700::finiteOr0(cvVolts), -10.0f, 10.0f);
             cvStep = static_cast<double>(increment * num700::exp2(cv));
         }
         return cvStep;

@@ -117,8 +117,6 @@ constexpr float kLampSeconds = 0.0208333f;
 constexpr float kLampFade96k = 0.9995f;
 inline float lampFade(float rate) { return exp(-1.0f / (kLampSeconds * rate)); }
 
-inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
-
 // A switch's position 0..top from its panel value: the nearest position (halves go up), values
 // past either end at that end, and a value that is not a number at position 0.
 inline int switchPosition(float value, int top)
@@ -134,7 +132,7 @@ inline int switchPosition(float value, int top)
 // 1 Hz .. 0.45 rate.
 inline float prewarp(float hz, float rate)
 {
-    return tanApprox(3.14159265f * clampf(hz, 1.0f, 0.45f * rate) / rate);
+    return tanApprox(3.14159265f * lanes700::clamp(hz, 1.0f, 0.45f * rate) / rate);
 }
 
 // A cable that carries NaN or infinity carries 0 V instead: feedback patches stay safe.

@@ -7,11 +7,13 @@
 
 namespace num700
 {
-// The rational tanh of num700::tanhApprox, lane by lane: clamped to +-4.97, where it stays
-// within 1.
+// The rational tanh of num700::tanhApprox, lane by lane: held to +-4.97, where it stays within 1.
+// Unlike lanes700::clamp, which gives a NaN the low end, this lets a NaN through: a filter fed a
+// NaN then finds its state gone bad and restarts from rest (Vcf703Svf, Ladder703E) instead of
+// hearing a full-scale negative input.
 template <class T> inline T tanhLanes(T x)
 {
-    x = lanes700::clamp(x, -4.97f, 4.97f);
+    x = lanes700::pick(x < T(-4.97f), T(-4.97f), lanes700::pick(x > T(4.97f), T(4.97f), x));
     const T q = x * x;
     return x * (((q + 378.0f) * q + 17325.0f) * q + 135135.0f)
          / (((28.0f * q + 3150.0f) * q + 62370.0f) * q + 135135.0f);

@@ -70,11 +70,11 @@ public:
         else
         {
             // Ext with nothing patched rests at position 0.5: 1 kHz.
-            position = num700::clampf(num700::finiteOr0(ext) * intensity * 0.1f + 0.5f, 0.0f, 1.0f);
+            position = lanes700::clamp(num700::finiteOr0(ext) * intensity * 0.1f + 0.5f, 0.0f, 1.0f);
         }
 
-        float f = 100.0f * num700::exp2(num700::kLog2_100 * num700::clampf(position, 0.0f, 1.0f));
-        f = num700::clampf(f, 1.0f, maxFreq);
+        float f = 100.0f * num700::exp2(num700::kLog2_100 * lanes700::clamp(position, 0.0f, 1.0f));
+        f = lanes700::clamp(f, 1.0f, maxFreq);
         const float t = num700::tanApprox(3.14159265f * f * invFo);
         const float a = (t - 1.0f) / (t + 1.0f);
 

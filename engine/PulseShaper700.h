@@ -30,7 +30,7 @@ public:
     {
         static constexpr float kAt[6] = {0.0f, 0.25f, 0.4f, 0.75f, 0.9f, 1.0f};
         static constexpr float kSeconds[6] = {0.0f, 0.1f, 0.2f, 1.0f, 2.0f, 3.0f};
-        const float k = num700::clampf(knob, 0.0f, 1.0f);
+        const float k = lanes700::clamp(knob, 0.0f, 1.0f);
         int i = 0;
         while (i < 4 && k > kAt[i + 1])
             ++i;

@@ -53,7 +53,7 @@ public:
         if (take)
         {
             const float s = source == kLfo1 ? lfo1 : (source == kNoise ? noise : extIn);
-            held = num700::clampf(num700::finiteOr0(s), -10.0f, 10.0f);
+            held = lanes700::clamp(num700::finiteOr0(s), -10.0f, 10.0f);
         }
         output += (held - output) * slewCoef;
         return output;

@@ -324,7 +324,7 @@ private:
         {
             speedCv = clkCv;
             speedRate = clockRate;
-            speed = clockRate * num700::exp2(num700::clampf(clkCv, -5.0f, 5.0f));
+            speed = clockRate * num700::exp2(lanes700::clamp(clkCv, -5.0f, 5.0f));
         }
         return speed;
     }

@@ -76,7 +76,7 @@ public:
     static float gainLaw(float controlVolts, bool exponential)
     {
         if (!exponential)
-            return num700::clampf(controlVolts * 0.1f, 0.0f, 2.0f);
+            return lanes700::clamp(controlVolts * 0.1f, 0.0f, 2.0f);
         if (controlVolts <= 0.0f)
             return 0.0f;
         const float g = num700::exp2(1.660964f * (controlVolts - 10.0f));

@@ -7,6 +7,7 @@
 
 #include "engine/NumericLanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ struct SvfState703A
 // The filters of all eight voices, stored voice by voice for lanes.
 struct SvfBank703A
 {
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
     float s1[kVoices] = {}, s2[kVoices] = {};
 
     void reset() { *this = SvfBank703A{}; }

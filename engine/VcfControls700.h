@@ -27,7 +27,7 @@ inline float baseCutoff(float knob) { return 4.321928f + num700::kLog2_1500 * kn
 
 // Per oversampled sample: the knob's base plus the modulation volts (one octave per volt at full
 // amount) in hertz, 4 Hz .. 37.6 kHz.
-inline float cutoffHz(float log2Hz) { return num700::exp2(num700::clampf(log2Hz, 2.0f, 15.2f)); }
+inline float cutoffHz(float log2Hz) { return num700::exp2(lanes700::clamp(log2Hz, 2.0f, 15.2f)); }
 
 // The overload lamp lights fully while the input sum passes 6.5 V and fades over a few thousand
 // samples after it (`fade` per sample, num700::lampFade).

@@ -15,6 +15,7 @@
 
 #include "engine/Lanes700.h"
 #include "engine/Numeric700.h"
+#include "engine/Voices700.h"
 #include "engine/VcoShapes700.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ struct Vco700
     // Attenuator switch: position 0 is "1/10", position 1 is "1".
     static float attenuator(float position) { return num700::switchPosition(position, 1) == 0 ? 0.1f : 1.0f; }
 
-    static constexpr int kVoices = 8;
+    static constexpr int kVoices = voices700::kMax;
 
     // Per voice. The phase, 0..1, in 64-bit fixed point (high and low words): increments add
     // exactly, so the pitch holds at the slowest settings (a float phase would round every
@@ -110,10 +111,10 @@ struct Vco700
     // The phase increment per oversampled sample of a pitch in volts at the oversampled rate fo.
     static float increment(float pitchVolts, float fo)
     {
-        // Clamps written so that a NaN arriving on a cable lands on the low end instead of spreading.
-        const float v = safeClamp(pitchVolts, -14.0f, 11.0f);
-        const float frequency = num700::clampf(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
-        return num700::clampf(frequency / fo, 1e-7f, 0.45f);
+        // A NaN arriving on a cable lands on the low end of the first clamp instead of spreading.
+        const float v = lanes700::clamp(pitchVolts, -14.0f, 11.0f);
+        const float frequency = lanes700::clamp(kC2 * num700::exp2(v), 0.02f, 0.45f * fo);
+        return lanes700::clamp(frequency / fo, 1e-7f, 0.45f);
     }
 
     // One oversampled sample of voice v at a pitch in volts (Controls::pitch) and the rate fo; see
@@ -214,7 +215,7 @@ struct Vco700
         if (s >= kSyncLevel && prevSync[v] < kSyncLevel)
         {
             // The crossing happened a fraction f of this sample ago.
-            const float f = safeClamp((s - kSyncLevel) / std::fmax(s - prevSync[v], 1e-6f), 0.0f, 1.0f);
+            const float f = lanes700::clamp((s - kSyncLevel) / std::fmax(s - prevSync[v], 1e-6f), 0.0f, 1.0f);
             if (c.strongSync)
             {
                 // Restart there.
@@ -222,7 +223,7 @@ struct Vco700
                 float cut = static_cast<float>(static_cast<double>(p) * kUnit * kUnit + (wrapped ? 1.0 : 0.0)) - overshoot;
                 if (cut >= 1.0f)
                     cut -= 1.0f;
-                amp = num700::clampf(cut, 0.0f, 1.0f);
+                amp = lanes700::clamp(cut, 0.0f, 1.0f);
                 p = toFixed(overshoot);
                 wrapped = false;
                 synced = true;
@@ -290,7 +291,7 @@ private:
 
     template <class T> static T width(const Controls& c, T pwmVolts)
     {
-        return safeClamp(T(c.pulseWidth) + pwmVolts * c.pwmAmount, 0.1f, 0.9f);
+        return lanes700::clamp(T(c.pulseWidth) + pwmVolts * c.pwmAmount, 0.1f, 0.9f);
     }
 
     template <class T> static T selectedOf(const Controls& c, const VcoWaves700<T>& w)
@@ -362,11 +363,5 @@ private:
             out.tri = 5.0f * cr;
             out.sine = vcoshape700::bentSine(cr);
         }
-    }
-
-    // x > lo ? min(x, hi) : lo, per lane: a NaN lands on the low end.
-    template <class T> static T safeClamp(T x, float lo, float hi)
-    {
-        return lanes700::pick(x > lo, lanes700::pick(x < hi, x, T(hi)), T(lo));
     }
 };

@@ -147,10 +147,13 @@ public:
     std::atomic<bool> midiActivity{false};
     PublishedValues700 published;
 
+private:
+    // The tests' view of the engine between blocks (tests/processor/ProcessorProbe.h).
+    friend struct ProcessorProbe;
+
     // Audio thread only.
     Engine700 engine;
 
-private:
     void collectFactoryPresets();
     // The patch and the preset name as one change: the cable list is stored and its routes
     // published under one hold of patchLock, so two writers (the editor and a host restoring the

@@ -55,7 +55,10 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     storedBlock = std::max(samplesPerBlock, 64);
     engine.prepare(storedRate, storedBlock, oversamplingSetting());
     for (int i = 0; i < kNumPanelParams700; ++i)
-        engine.params[i] = smoothed[i] = targets[i] = finiteOr(playedValue(i), panelParam700(i).def);
+    {
+        smoothed[i] = targets[i] = finiteOr(playedValue(i), panelParam700(i).def);
+        engine.setParam(i, smoothed[i]);
+    }
     renderL.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     renderR.assign(static_cast<size_t>(storedBlock + 64), 0.0f);
     appliedGeneration = -1;
@@ -64,7 +67,7 @@ void KalvexProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
 void KalvexProcessor::allNotesOff(bool clearUiKeys)
 {
-    engine.keyboard.releaseAll();
+    engine.releaseAll();
     std::fill(std::begin(midiKeys), std::end(midiKeys), false);
     if (clearUiKeys)
         std::fill(std::begin(uiKeys), std::end(uiKeys), false);
@@ -88,27 +91,23 @@ void KalvexProcessor::applySettings()
 {
     // A setting the host made NaN or infinite keeps what the engine holds.
     auto ext = [this](int k) { return playedValue(kNumPanelParams700 + k); };
-    auto& kb = engine.keyboard;
-    auto& s = engine.settings;
+    EngineSettings700 s = engine.settings();
 
     if (const float v = ext(ext700::voices); std::isfinite(v) || lastVoiceMode < 0)
     {
-        const int voices = juce::jlimit(0, 4, juce::roundToInt(finiteOr(v, 0.0f)));
-        static constexpr int kCounts[5] = {1, 1, 4, 6, 8};
-        const int mode = voices <= 1 ? voices : kb701::kPoly;
-        const int effective = mode == kb701::kPoly ? kCounts[voices] : 1;
-        if (mode != lastVoiceMode || effective != lastVoiceCount)
+        const int choice = juce::jlimit(0, kb701::kNumLayouts - 1, juce::roundToInt(finiteOr(v, 0.0f)));
+        const kb701::Layout layout = kb701::kLayouts[choice];
+        if (layout.mode != lastVoiceMode || layout.voices != lastVoiceCount)
         {
             // A new voice layout starts from silence: every held key must be struck again.
             if (lastVoiceMode >= 0)
                 allNotesOff(true);
-            lastVoiceMode = mode;
-            lastVoiceCount = effective;
+            lastVoiceMode = layout.mode;
+            lastVoiceCount = layout.voices;
         }
-        kb.mode = mode;
-        kb.voiceCount = mode == kb701::kPoly ? kCounts[voices] : 4;
+        engine.setVoiceLayout(layout);
     }
-    kb.droopOn = finiteOr(ext(ext700::droop), kb.droopOn ? 1.0f : 0.0f) > 0.5f;
+    engine.setDroop(finiteOr(ext(ext700::droop), engine.droop() ? 1.0f : 0.0f) > 0.5f);
 
     s.vcf1Model = juce::roundToInt(finiteOr(ext(ext700::vcf1_model), float(s.vcf1Model)));
     s.vcf1Mode = juce::roundToInt(finiteOr(ext(ext700::vcf1_mode), float(s.vcf1Mode)));
@@ -117,18 +116,19 @@ void KalvexProcessor::applySettings()
     s.followTransport = finiteOr(ext(ext700::seq_follow), s.followTransport ? 1.0f : 0.0f) > 0.5f;
     if (const float db = ext(ext700::output); std::isfinite(db))
         s.outputGain = std::pow(10.0f, db / 20.0f);
+    s.manualGate = manualGate.load();
+    engine.setSettings(s);
 }
 
 void KalvexProcessor::runCommand(const EngineCommand& c)
 {
-    auto& seq = engine.sequencer;
     switch (static_cast<Command700>(c.code))
     {
         case Command700::keyDown:
         {
             const int note = c.value & 127;
             uiKeys[note] = true;
-            engine.keyboard.noteOn(note, 0.8f);
+            engine.noteOn(note, 0.8f);
             break;
         }
         case Command700::keyUp:
@@ -136,16 +136,16 @@ void KalvexProcessor::runCommand(const EngineCommand& c)
             const int note = c.value & 127;
             uiKeys[note] = false;
             if (!midiKeys[note])
-                engine.keyboard.noteOff(note);
+                engine.noteOff(note);
             break;
         }
-        case Command700::seqStart: seq.start(); break;
-        case Command700::seqContinue: seq.resume(); break;
-        case Command700::seqStop: seq.stop(); break;
-        case Command700::seqEnd: seq.end(); break;
-        case Command700::stepSelect: seq.selectStep(c.value); break;
+        case Command700::seqStart: engine.startSequencer(); break;
+        case Command700::seqContinue: engine.continueSequencer(); break;
+        case Command700::seqStop: engine.stopSequencer(); break;
+        case Command700::seqEnd: engine.endSequencer(); break;
+        case Command700::stepSelect: engine.selectStep(c.value); break;
         case Command700::channelSelect:
-            seq.selectChannel(c.value, juce::roundToInt(playedValue(pi700::ser_mode)) == 3);
+            engine.selectChannel(c.value, juce::roundToInt(playedValue(pi700::ser_mode)) == 3);
             break;
         default: break; // unknown codes are ignored
     }
@@ -162,8 +162,10 @@ void KalvexProcessor::followHost()
                 bpm = *b;
             playing = pos->getIsPlaying();
         }
-    engine.settings.hostTempo = bpm;
-    engine.settings.hostPlaying = playing;
+    EngineSettings700 s = engine.settings();
+    s.hostTempo = bpm;
+    s.hostPlaying = playing;
+    engine.setSettings(s);
 }
 
 // The panel's targets as the host, the editor or a learned controller left them: read once per
@@ -190,7 +192,7 @@ void KalvexProcessor::smoothParameters(int samples)
         const int i = moving[k];
         const float value = targets[i];
         smoothed[i] = continuous[i] ? smooth700::glideToward(smoothed[i], value, glide) : value;
-        engine.params[i] = smoothed[i];
+        engine.setParam(i, smoothed[i]);
         if (smoothed[i] != value)
             moving[still++] = i;
     }
@@ -203,24 +205,23 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
     // channel messages with data bytes below 0x80 go further.
     if (!midi700::isCompleteChannelMessage(m.getRawData(), m.getRawDataSize()))
         return;
-    auto& kb = engine.keyboard;
     if (m.isNoteOn())
     {
         const int note = m.getNoteNumber();
         midiKeys[note] = true;
-        kb.noteOn(note, m.getVelocity() / 127.0f);
+        engine.noteOn(note, m.getVelocity() / 127.0f);
     }
     else if (m.isNoteOff())
     {
         const int note = m.getNoteNumber();
         midiKeys[note] = false;
         if (!uiKeys[note])
-            kb.noteOff(note);
+            engine.noteOff(note);
     }
     else if (m.isAftertouch())
-        kb.aftertouch = m.getAfterTouchValue() / 127.0f;
+        engine.setAftertouch(m.getAfterTouchValue() / 127.0f);
     else if (m.isChannelPressure())
-        kb.aftertouch = m.getChannelPressureValue() / 127.0f;
+        engine.setAftertouch(m.getChannelPressureValue() / 127.0f);
     else if (m.isPitchWheel())
     {
         if (playedValue(kNumPanelParams700 + ext700::midi_bend) > 0.5f)
@@ -245,7 +246,7 @@ void KalvexProcessor::handleMidi(const juce::MidiMessage& m)
             return;
         }
         if (cc == 1)
-            kb.modWheel = static_cast<float>(value) / 127.0f;
+            engine.setModWheel(static_cast<float>(value) / 127.0f);
         else if (cc == 120 || cc == 123)
             allNotesOff(false);
     }
@@ -263,12 +264,12 @@ void KalvexProcessor::handleRawMidi(const juce::MidiMessageMetadata& event)
 
 void KalvexProcessor::publish(int n, double elapsedSeconds)
 {
-    const auto& d = engine.display;
+    const auto& d = engine.display();
     for (int k = 0; k < EngineDisplay700::kNumLevels; ++k)
         published.level[k].store(d.level[k]);
     published.currentStep.store(d.currentStep);
     published.currentChannel.store(d.currentChannel);
-    published.bender.store(engine.keyboard.bender); // lever plus MIDI bend, as the keys hear it
+    published.bender.store(engine.bender()); // lever plus MIDI bend, as the keys hear it
     published.running.store(d.running ? 1 : 0);
     published.power.store(d.power ? 1 : 0);
     for (int k = 0; k < 128; ++k)
@@ -331,8 +332,7 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         engine.setRoutes(table);
     }
 
-    engine.settings.manualGate = manualGate.load();
-    engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);
+    engine.setMidiBend(lanes700::clamp(midiBendValue, -1.0f, 1.0f));
     commands.drain([this](const EngineCommand& c) { runCommand(c); });
     followHost();
 
@@ -353,7 +353,7 @@ void KalvexProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
             readParameterTargets();
         if (event != events)
             end = std::min(end, std::max((*event).samplePosition, s + 1));
-        engine.midiBend = juce::jlimit(-1.0f, 1.0f, midiBendValue);
+        engine.setMidiBend(lanes700::clamp(midiBendValue, -1.0f, 1.0f));
         smoothParameters(end - s);
         engine.render(renderL.data() + s, renderR.data() + s, end - s);
         s = end;

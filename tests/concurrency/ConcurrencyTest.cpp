@@ -2,6 +2,7 @@
 // while the message thread patches, loads, learns and sends commands and a host thread saves or
 // restores the state. Each case checks what must hold afterwards; run under ThreadSanitizer, the
 // same cases prove that no data is shared without an atomic or a lock.
+#include "ProcessorProbe.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -160,9 +161,9 @@ TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
     waitBlocks(audio, 2);
     audio.stop();
     EXPECT_EQ(proc->cablesSnapshot().size(), b.size());
-    EXPECT_EQ(proc->engine.routes[jk700::mult2_1], jk700::vco2_saw);
-    EXPECT_EQ(proc->engine.routes[jk700::vcf2_in], jk700::mult1_2);
-    EXPECT_EQ(proc->engine.routes[jk700::mult1_1], -1);
+    EXPECT_EQ(ProcessorProbe::engine(*proc).route(jk700::mult2_1), jk700::vco2_saw);
+    EXPECT_EQ(ProcessorProbe::engine(*proc).route(jk700::vcf2_in), jk700::mult1_2);
+    EXPECT_EQ(ProcessorProbe::engine(*proc).route(jk700::mult1_1), -1);
     EXPECT_TRUE(audio.allFinite());
 }
 

@@ -28,7 +28,7 @@ TEST_P(Aliasing, EnergyOffTheHarmonicsStaysBelowItsCeiling)
     set(pi700::vcf1_res, 0.0f);
     set(pi700::rev_lvl1, 0.0f);
     set(pi700::pan_lvl3, 0.0f);
-    engine->keyboard.noteOn(c.note, 1.0f);
+    engine->noteOn(c.note, 1.0f);
     render(seconds(0.5)); // past the envelope's attack and decay
 
     constexpr std::size_t kN = 32768;

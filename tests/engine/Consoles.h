@@ -27,8 +27,8 @@ struct Console
         engine.rampSlowControls = paths.rampSlowControls;
         engine.laneWidth = paths.laneWidth;
         engine.prepare(rate, 512, factor);
-        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine.params);
-        engine.settings.drift = 0.0f;
+        engine.setPanel(pi700::kDefault);
+        changeSettings(engine, [](EngineSettings700& s) { s.drift = 0.0f; });
         std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
         engine.setRoutes(routes);
     }
@@ -40,8 +40,7 @@ struct Console
     }
     void poly(int voices)
     {
-        engine.keyboard.mode = kb701::kPoly;
-        engine.keyboard.voiceCount = voices;
+        engine.setVoiceLayout({kb701::kPoly, voices});
     }
     Rendered render(int n) { return renderCalls(engine, n); }
 };
@@ -61,9 +60,9 @@ public:
         {
             const int steps = pi700::kSteps[i];
             const float value = unit() < 0.4f ? 0.0f : unit();
-            e.params[i] = steps < 1 ? value : std::floor(value * (steps - 1) + 0.5f);
+            e.setParam(i, steps < 1 ? value : std::floor(value * (steps - 1) + 0.5f));
         }
-        e.params[pi700::power] = 0.0f;
+        e.setParam(pi700::power, 0.0f);
     }
 
     // Up to `count` cables between random jacks, each from an output or mult into an input or mult
@@ -84,7 +83,7 @@ public:
     void keys(Engine700& e, int count)
     {
         for (int k = 0; k < count; ++k)
-            e.keyboard.noteOn(36 + static_cast<int>(rng() % 48), unit());
+            e.noteOn(36 + static_cast<int>(rng() % 48), unit());
     }
 
     unsigned draw() { return static_cast<unsigned>(rng()); }

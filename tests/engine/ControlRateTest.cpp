@@ -59,7 +59,8 @@ struct Pair
 
     void set(int index, float value)
     {
-        ramped.engine.params[index] = reference.engine.params[index] = value;
+        ramped.engine.setParam(index, value);
+        reference.engine.setParam(index, value);
     }
     void patch(int src, int dst)
     {
@@ -74,8 +75,8 @@ struct Pair
     }
     void noteOn(int note)
     {
-        ramped.engine.keyboard.noteOn(note, 0.8f);
-        reference.engine.keyboard.noteOn(note, 0.8f);
+        ramped.engine.noteOn(note, 0.8f);
+        reference.engine.noteOn(note, 0.8f);
     }
 
     // Both rendered one sample per call (so that voice 0's VCO1 increment can be followed).
@@ -98,8 +99,8 @@ struct Pair
             c.maxError = std::max(c.maxError, static_cast<double>(std::fabs(a - b)));
             sumA += static_cast<double>(a) * a;
             sumB += static_cast<double>(b) * b;
-            advanceA += ramped.engine.vcos[0].dt[0];
-            advanceB += reference.engine.vcos[0].dt[0];
+            advanceA += inside(ramped.engine).vcos[0].dt[0];
+            advanceB += inside(reference.engine).vcos[0].dt[0];
             if (i % window == 0)
             {
                 c.worstWindowDb = std::max(c.worstWindowDb, std::fabs(10.0 * std::log10((sumA + 1e-12) / (sumB + 1e-12))));

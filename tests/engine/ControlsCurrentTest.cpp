@@ -40,7 +40,7 @@ struct Pair
 TEST(ControlsCurrent, SoundsAsIfWorkedOutEveryCall)
 {
     Pair pair;
-    pair.both([](Engine700& e) { e.keyboard.noteOn(48, 0.8f); e.keyboard.noteOn(55, 0.6f); });
+    pair.both([](Engine700& e) { e.noteOn(48, 0.8f); e.noteOn(55, 0.6f); });
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<float> a, b;
@@ -52,15 +52,15 @@ TEST(ControlsCurrent, SoundsAsIfWorkedOutEveryCall)
         const float value = unit(rng);
         pair.both([&](Engine700& e) {
             if (what == 0 && id != pi700::power)
-                e.params[id] = pi700::kSteps[id] < 1 ? value : std::floor(value * (pi700::kSteps[id] - 1) + 0.5f);
+                e.setParam(id, pi700::kSteps[id] < 1 ? value : std::floor(value * (pi700::kSteps[id] - 1) + 0.5f));
             else if (what == 1)
-                e.midiBend = 2.0f * value - 1.0f;
+                e.setMidiBend(2.0f * value - 1.0f);
             else if (what == 2)
-                e.settings.vcf1Model = 1 - e.settings.vcf1Model;
+                changeSettings(e, [](EngineSettings700& s) { s.vcf1Model = 1 - s.vcf1Model; });
             else if (what == 3)
-                e.settings.vcf1Mode = static_cast<int>(value * 2.99f);
+                changeSettings(e, [&](EngineSettings700& s) { s.vcf1Mode = static_cast<int>(value * 2.99f); });
             else if (what == 4)
-                e.settings.outputGain = 0.5f + value;
+                changeSettings(e, [&](EngineSettings700& s) { s.outputGain = 0.5f + value; });
             else if (what == 5 && call % 5 == 0)
                 e.skipUnheard = !e.skipUnheard;
             else if (what == 6 && call % 5 == 0)

@@ -4,6 +4,8 @@
 
 #include "engine/Engine700.h"
 
+#include "EngineProbe.h"
+
 #include "Measure.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,14 @@ struct Rendered
     }
 };
 
+// Changes an engine's settings in place: change(settings) edits a copy that is then installed.
+template <class Change> void changeSettings(Engine700& engine, Change change)
+{
+    EngineSettings700 s = engine.settings();
+    change(s);
+    engine.setSettings(s);
+}
+
 // Renders n base-rate samples in calls of at most 32, as the processor does.
 inline Rendered renderCalls(Engine700& engine, int n)
 {
@@ -41,14 +51,14 @@ protected:
     {
         engine = std::make_unique<Engine700>();
         engine->prepare(rate, 512, factor);
-        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine->params);
-        engine->settings.drift = 0.0f;
+        engine->setPanel(pi700::kDefault);
+        changeSettings(*engine, [](EngineSettings700& s) { s.drift = 0.0f; });
         clearCables();
     }
 
     void SetUp() override { prepare(); }
 
-    void set(int index, float value) { engine->params[index] = value; }
+    void set(int index, float value) { engine->setParam(index, value); }
 
     void clearCables()
     {

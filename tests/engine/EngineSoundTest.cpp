@@ -15,9 +15,9 @@ using EngineSound = EngineFixture;
 
 TEST_F(EngineSound, DefaultPatchSoundsEquallyLeftAndRightWithAReverbTail)
 {
-    engine->keyboard.noteOn(60, 0.8f);
+    engine->noteOn(60, 0.8f);
     auto held = render(seconds(0.5));
-    engine->keyboard.noteOff(60);
+    engine->noteOff(60);
     auto tail = render(seconds(1.2));
 
     const double left = held.rms(seconds(0.1), seconds(0.5));
@@ -28,9 +28,9 @@ TEST_F(EngineSound, DefaultPatchSoundsEquallyLeftAndRightWithAReverbTail)
     // Without the reverb return the same tail is far quieter.
     prepare();
     set(pi700::pan_lvl3, 0.0f);
-    engine->keyboard.noteOn(60, 0.8f);
+    engine->noteOn(60, 0.8f);
     render(seconds(0.5));
-    engine->keyboard.noteOff(60);
+    engine->noteOff(60);
     auto dry = render(seconds(1.2));
     const double dryTail = dry.rms(seconds(0.8), seconds(1.0));
     EXPECT_GT(reverbTail, 10.0 * dryTail) << "the release leaves the reverb ringing through channel 3";
@@ -60,7 +60,7 @@ TEST_P(Tuning, Vco1PlaysTheExpectedFrequency)
     set(pi700::vco1_pitch, c.pitch);
     set(pi700::vco1_fine, c.fine);
     patch(vco1_sine, mult1_1); // a cable in the jack, so the oscillator computes it
-    engine->keyboard.noteOn(c.note, 1.0f);
+    engine->noteOn(c.note, 1.0f);
 
     const int n = seconds(c.hz < 20.0 ? 8.0 : 3.0);
     double first = -1.0, last = -1.0;
@@ -70,7 +70,7 @@ TEST_P(Tuning, Vco1PlaysTheExpectedFrequency)
     for (int i = 0; i < n; ++i)
     {
         engine->render(&l, &r, 1);
-        const float x = engine->jackValues[vco1_sine][0];
+        const float x = inside(*engine).jackValues[vco1_sine][0];
         if (i > 0 && previous < 0.0f && x >= 0.0f)
         {
             const double t = (i - 1) + previous / (previous - x);
@@ -104,10 +104,9 @@ TEST_F(EngineSound, PolyphonicVoicesAddUp)
     auto levelOf = [this](int keys)
     {
         prepare();
-        engine->keyboard.mode = kb701::kPoly;
-        engine->keyboard.voiceCount = 8;
+        engine->setVoiceLayout({kb701::kPoly, 8});
         for (int k = 0; k < keys; ++k)
-            engine->keyboard.noteOn(48 + 7 * k, 0.8f);
+            engine->noteOn(48 + 7 * k, 0.8f);
         return render(seconds(0.4)).rms(seconds(0.2), seconds(0.4));
     };
     const double one = levelOf(1);
@@ -126,12 +125,12 @@ TEST_F(EngineSound, LampsFadeInTheSameTimeAtEveryRate)
         for (int f = 0; f < 3; ++f)
         {
             prepare(48000.0, 1 << f);
-            engine->keyboard.noteOn(48, 1.0f);
+            engine->noteOn(48, 1.0f);
             render(seconds(0.3));
-            const float lit = engine->display.level[level];
+            const float lit = engine->display().level[level];
             set(pi700::vcf1_lvl1, 0.0f); // the filter's input goes quiet, its lamps fade
             render(seconds(0.04));
-            fraction[f] = engine->display.level[level] / lit;
+            fraction[f] = engine->display().level[level] / lit;
         }
         for (int f = 1; f < 3; ++f)
             EXPECT_NEAR(fraction[f], fraction[0], 0.2 * fraction[0]) << "level " << level << ", factor " << (1 << f);
@@ -141,14 +140,14 @@ TEST_F(EngineSound, LampsFadeInTheSameTimeAtEveryRate)
 
 TEST_F(EngineSound, PowerOffSilencesWithinFiftyMillisecondsAndZeroesTheMeters)
 {
-    engine->keyboard.noteOn(57, 0.8f);
+    engine->noteOn(57, 0.8f);
     const double on = render(seconds(0.5)).rms(seconds(0.3), seconds(0.5));
-    EXPECT_GT(engine->display.level[EngineDisplay700::kMeterL], 0.0f);
+    EXPECT_GT(engine->display().level[EngineDisplay700::kMeterL], 0.0f);
     set(pi700::power, 1.0f);
     auto off = render(seconds(0.2));
     EXPECT_LT(off.rms(seconds(0.05), seconds(0.06)), on * 0.01) << "-40 dB by 50 ms";
-    EXPECT_EQ(engine->display.level[EngineDisplay700::kMeterL], 0.0f);
-    EXPECT_FALSE(engine->display.power);
+    EXPECT_EQ(engine->display().level[EngineDisplay700::kMeterL], 0.0f);
+    EXPECT_FALSE(engine->display().power);
     set(pi700::power, 0.0f);
     EXPECT_GT(render(seconds(0.3)).rms(seconds(0.2), seconds(0.3)), on * 0.5) << "the sound was kept running";
 }
@@ -166,14 +165,14 @@ TEST_F(EngineSound, SequencerPlaysTheVoiceThroughCables)
     set(pi700::adsr1_mode, 2.0f); // Ext Gate
     patch(par_a1, vco1_ext);
     patch(clk_out1, adsr1_gate);
-    engine->sequencer.start();
+    engine->startSequencer();
 
     auto out = render(seconds(1.0));
     EXPECT_GT(out.rms(0, seconds(1.0)), 0.02) << "the clock opens the envelope without a key";
-    EXPECT_TRUE(engine->display.running);
+    EXPECT_TRUE(engine->display().running);
     // Each step lasts about 0.19 s, so one second passes steps 1 to 6.
-    EXPECT_EQ(engine->display.currentStep, 5);
-    EXPECT_NEAR(engine->jackValues[par_a1][0], 10.0f * 0.1f * (5 % 4), 1e-4f);
+    EXPECT_EQ(engine->display().currentStep, 5);
+    EXPECT_NEAR(inside(*engine).jackValues[par_a1][0], 10.0f * 0.1f * (5 % 4), 1e-4f);
 }
 
 // Each round sets a random panel and patch, holds keys and runs the sequencer; whatever it did, the
@@ -185,9 +184,9 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndTheConsoleRecovers)
 {
     // A key on the console as it leaves the factory, at each rate and factor the rounds use.
     auto playKey = [this] {
-        engine->keyboard.noteOn(60, 0.8f);
+        engine->noteOn(60, 0.8f);
         const double level = render(seconds(0.5)).rms(seconds(0.1), seconds(0.5));
-        engine->keyboard.noteOff(60);
+        engine->noteOff(60);
         return level;
     };
     double fresh[3];
@@ -196,8 +195,7 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndTheConsoleRecovers)
         prepare(k == 0 ? 44100.0 : 48000.0, 1 << k);
         fresh[k] = playKey();
     }
-    const EngineSettings700 factorySettings = engine->settings;
-    const int factoryMode = engine->keyboard.mode, factoryVoices = engine->keyboard.voiceCount;
+    const EngineSettings700 factorySettings = engine->settings();
 
     std::mt19937 rng(20261216);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -214,12 +212,13 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndTheConsoleRecovers)
         }
         set(pi700::power, 0.0f);
         set(pi700::monitor, 1.0f);
-        engine->settings.outputGain = 2.0f;
-        engine->settings.vcf1Model = round % 2;
-        engine->settings.vcf1Mode = round % 3;
-        engine->settings.drift = unit(rng);
-        engine->keyboard.mode = round % 3;
-        engine->keyboard.voiceCount = 8;
+        changeSettings(*engine, [&](EngineSettings700& s) {
+            s.outputGain = 2.0f;
+            s.vcf1Model = round % 2;
+            s.vcf1Mode = round % 3;
+            s.drift = unit(rng);
+        });
+        engine->setVoiceLayout({round % 3, 8});
 
         std::fill(std::begin(routes), std::end(routes), std::int16_t(-1));
         for (int c = 0; c < 20; ++c)
@@ -233,25 +232,24 @@ TEST_F(EngineSound, RandomPanelsAndPatchesStayFiniteAndTheConsoleRecovers)
         for (int& note : held)
         {
             note = 30 + static_cast<int>(rng() % 70);
-            engine->keyboard.noteOn(note, unit(rng));
+            engine->noteOn(note, unit(rng));
         }
-        engine->sequencer.start();
+        engine->startSequencer();
 
         auto out = render(seconds(0.25));
         for (size_t i = 0; i < out.left.size(); ++i)
             ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << "round " << round;
-        for (const auto& row : engine->jackValues)
+        for (const auto& row : inside(*engine).jackValues)
             for (float v : row)
                 ASSERT_TRUE(std::isfinite(v)) << "round " << round;
 
-        std::copy(std::begin(pi700::kDefault), std::end(pi700::kDefault), engine->params);
-        engine->settings = factorySettings;
-        engine->keyboard.mode = factoryMode;
-        engine->keyboard.voiceCount = factoryVoices;
+        engine->setPanel(pi700::kDefault);
+        engine->setSettings(factorySettings);
+        engine->setVoiceLayout(kb701::kLayouts[0]);
         clearCables();
-        engine->sequencer.stop();
+        engine->stopSequencer();
         for (int note : held)
-            engine->keyboard.noteOff(note);
+            engine->noteOff(note);
         const auto settled = render(seconds(3.0));
         const double rest = settled.rms(seconds(2.5), seconds(3.0));
         const double level = playKey();

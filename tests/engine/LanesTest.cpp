@@ -31,11 +31,13 @@ void setUp(Console& c, const LanesCase& k)
     if (k.randomPanel)
     {
         patch.panel(c.engine);
-        c.engine.params[pi700::vca1_gain] = 0.0f; // resting voices may sleep
-        c.engine.params[pi700::vca2_gain] = 0.0f;
+        c.engine.setParam(pi700::vca1_gain, 0.0f); // resting voices may sleep
+        c.engine.setParam(pi700::vca2_gain, 0.0f);
     }
-    c.engine.settings.vcf1Model = k.model;
-    c.engine.settings.drift = 0.5f;
+    changeSettings(c.engine, [&](EngineSettings700& s) {
+        s.vcf1Model = k.model;
+        s.drift = 0.5f;
+    });
     c.poly(k.voices);
     patch.cables(c, k.cables);
 }
@@ -64,11 +66,11 @@ TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
         for (Console* c : {&lanes, &alone})
         {
             if (on)
-                c->engine.keyboard.noteOn(note, velocity);
+                c->engine.noteOn(note, velocity);
             if (off)
-                c->engine.keyboard.noteOff(36 + (note * 5) % 48);
+                c->engine.noteOff(36 + (note * 5) % 48);
             if (all)
-                c->engine.keyboard.releaseAll();
+                c->engine.releaseAll();
         }
         lanes.engine.render(l[0], r[0], 32);
         alone.engine.render(l[1], r[1], 32);
@@ -78,10 +80,10 @@ TEST_P(Lanes, VoicesSideBySideSoundExactlyLikeVoicesAlone)
             ASSERT_EQ(r[0][i], r[1][i]) << k.name << " block " << block << " sample " << i;
         }
         for (int n = 0; n < EngineDisplay700::kNumLevels; ++n)
-            ASSERT_EQ(lanes.engine.display.level[n], alone.engine.display.level[n]) << k.name << " lamp " << n;
+            ASSERT_EQ(lanes.engine.display().level[n], alone.engine.display().level[n]) << k.name << " lamp " << n;
         for (int j = 0; j < kNumJacks; ++j)
             for (int v = 0; v < k.voices; ++v)
-                ASSERT_EQ(lanes.engine.jackValues[j][v], alone.engine.jackValues[j][v])
+                ASSERT_EQ(inside(lanes.engine).jackValues[j][v], inside(alone.engine).jackValues[j][v])
                     << k.name << " " << jacks[j].id << " voice " << v << " block " << block;
         int awake = 0;
         for (int v = 0; v < k.voices; ++v)

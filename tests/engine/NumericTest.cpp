@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -49,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Approximation{"sin", [](float u) { return num700::sinApprox(u); }, [](double u) { return std::sin(kPi * u / 2); }, -1.0, 1.0, false, 5e-3},
         // The ladder's saturation ratio against the rational tanh it stands for, past the clamps.
         Approximation{"tanhRatio", [](float x) { return num700::tanhRatio(x); },
-                      [](double x) { const float c = num700::clampf(static_cast<float>(x), -8.0f, 8.0f);
+                      [](double x) { const float c = lanes700::clamp(static_cast<float>(x), -8.0f, 8.0f);
                                      return static_cast<double>(num700::tanhApprox(c)) / c; },
                       -12.0, 11.9, true, 3e-7},
         Approximation{"onePole", [](float t) { return num700::onePoleCoef(t); }, [](double t) { return 1.0 - std::exp(-1.0 / t); }, 1.0, 1e7, true, 5e-5}),
@@ -142,3 +145,49 @@ TEST(Numeric, SwitchPositionRoundsAndClamps)
     for (const Case& c : cases)
         EXPECT_EQ(num700::switchPosition(c.value, c.top), c.position) << c.value << " of 0.." << c.top;
 }
+
+// The console's one clamp, on a float and lane by lane on a batch: a NaN lands on the low end,
+// the infinities on their ends, the bounds themselves and every value between come out unchanged
+// (a negative zero on a zero floor included, so the clamp never flips a sign bit).
+namespace
+{
+struct ClampCase
+{
+    const char* name;
+    float x, lo, hi, expected;
+};
+
+std::uint32_t bitsOf(float x)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+class Clamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(Clamp, GivesTheStatedValueOnAFloatAndInEveryLane)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(bitsOf(lanes700::clamp(c.x, c.lo, c.hi)), bitsOf(c.expected)) << c.name << " (float)";
+    const lanes700::Batch batch = lanes700::clamp(lanes700::Batch(c.x), c.lo, c.hi);
+    for (int lane = 0; lane < lanes700::kWidth; ++lane)
+        EXPECT_EQ(bitsOf(lanes700::lane(batch, lane)), bitsOf(c.expected)) << c.name << " (lane " << lane << ")";
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(
+    Numeric, Clamp,
+    ::testing::Values(ClampCase{"nan", std::numeric_limits<float>::quiet_NaN(), -2.0f, 3.0f, -2.0f},
+                      ClampCase{"negative_nan", -std::numeric_limits<float>::quiet_NaN(), 0.1f, 0.9f, 0.1f},
+                      ClampCase{"minus_infinity", -kInf, -2.0f, 3.0f, -2.0f},
+                      ClampCase{"plus_infinity", kInf, -2.0f, 3.0f, 3.0f},
+                      ClampCase{"below", -2.5f, -2.0f, 3.0f, -2.0f},
+                      ClampCase{"above", 3.5f, -2.0f, 3.0f, 3.0f},
+                      ClampCase{"at_low", -2.0f, -2.0f, 3.0f, -2.0f},
+                      ClampCase{"at_high", 3.0f, -2.0f, 3.0f, 3.0f},
+                      ClampCase{"inside", 0.25f, -2.0f, 3.0f, 0.25f},
+                      ClampCase{"negative_zero_on_zero_floor", -0.0f, 0.0f, 1.0f, -0.0f},
+                      ClampCase{"largest_float", std::numeric_limits<float>::max(), 0.0f, 1.0f, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+} // namespace

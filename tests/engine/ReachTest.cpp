@@ -16,7 +16,7 @@ void randomPatch(Console& c, unsigned seed)
 {
     RandomPatch patch(seed);
     patch.panel(c.engine);
-    c.engine.settings.vcf1Model = static_cast<int>(seed % 2);
+    changeSettings(c.engine, [&](EngineSettings700& s) { s.vcf1Model = static_cast<int>(seed % 2); });
     c.poly(8);
     patch.cables(c, static_cast<int>(patch.draw() % 8));
     patch.keys(c.engine, 1 + static_cast<int>(patch.draw() % 6)); // the other voices never sound
@@ -78,21 +78,20 @@ TEST(Reach, ASleepingVoiceWakesLikeOneThatRanThroughout)
         Console skipping(factor), reference(factor, kEverythingRuns);
         for (Console* c : {&skipping, &reference})
         {
-            c->engine.params[pi700::rev_lvl1] = 0.0f; // no reverb tail across the pause
-            c->engine.params[pi700::adsr1_r] = 0.1f;
-            c->engine.params[pi700::adsr2_r] = 0.1f;
-            c->engine.keyboard.mode = kb701::kPoly;
-            c->engine.keyboard.voiceCount = 8;
-            c->engine.keyboard.noteOn(48, 0.8f);
+            c->engine.setParam(pi700::rev_lvl1, 0.0f); // no reverb tail across the pause
+            c->engine.setParam(pi700::adsr1_r, 0.1f);
+            c->engine.setParam(pi700::adsr2_r, 0.1f);
+            c->engine.setVoiceLayout({kb701::kPoly, 8});
+            c->engine.noteOn(48, 0.8f);
             c->render(4800);
-            c->engine.keyboard.noteOff(48);
+            c->engine.noteOff(48);
             c->render(9600);
         }
         EXPECT_TRUE(skipping.engine.asleep(0)) << factor;
         EXPECT_FALSE(reference.engine.asleep(0)) << factor;
 
         for (Console* c : {&skipping, &reference})
-            c->engine.keyboard.noteOn(48, 0.8f);
+            c->engine.noteOn(48, 0.8f);
         const Rendered a = skipping.render(9600), b = reference.render(9600);
         EXPECT_LT(std::fabs(a.left[0]), 2e-3f) << factor; // no jump on the first sample
         float largestStepA = 0.0f, largestStepB = 0.0f;
@@ -158,8 +157,8 @@ TEST(Reach, UnheardSharedSourcesLeaveTheSoundAlone)
                     k->routes[to] = static_cast<std::int16_t>(from);
                 k->engine.setRoutes(k->routes);
                 for (const auto& [id, value] : c.knobs)
-                    k->engine.params[id] = value;
-                k->engine.keyboard.noteOn(48, 0.8f);
+                    k->engine.setParam(id, value);
+                k->engine.noteOn(48, 0.8f);
             }
             const Rendered a = skipping.render(4800), b = reference.render(4800);
             const auto& heard = skipping.engine.heard();
@@ -186,9 +185,9 @@ TEST(Reach, UnheardLfosStillMoveTheirLamps)
     Console skipping(2), reference(2, kEverythingRuns);
     for (Console* k : {&skipping, &reference})
     {
-        k->engine.params[pi700::lfo1_delay] = 0.3f;
-        k->engine.params[pi700::lfo2_wave] = 3.0f; // sine
-        k->engine.keyboard.noteOn(48, 0.8f);
+        k->engine.setParam(pi700::lfo1_delay, 0.3f);
+        k->engine.setParam(pi700::lfo2_wave, 3.0f); // sine
+        k->engine.noteOn(48, 0.8f);
     }
     float low[2] = {1.0f, 1.0f}, high[2] = {0.0f, 0.0f};
     static constexpr int kLamp[2] = {EngineDisplay700::kLfo1, EngineDisplay700::kLfo2};
@@ -200,8 +199,8 @@ TEST(Reach, UnheardLfosStillMoveTheirLamps)
         ASSERT_FALSE(skipping.engine.heard().lfo1 || skipping.engine.heard().lfo2);
         for (int k = 0; k < 2; ++k)
         {
-            const float lamp = skipping.engine.display.level[kLamp[k]];
-            ASSERT_NEAR(lamp, reference.engine.display.level[kLamp[k]], 2e-3f) << "LFO" << k + 1 << " call " << call;
+            const float lamp = skipping.engine.display().level[kLamp[k]];
+            ASSERT_NEAR(lamp, reference.engine.display().level[kLamp[k]], 2e-3f) << "LFO" << k + 1 << " call " << call;
             low[k] = std::min(low[k], lamp);
             high[k] = std::max(high[k], lamp);
         }
@@ -224,14 +223,14 @@ TEST(Reach, AReverbHeardAgainStartsFromSilence)
     for (int k = 0; k < 2; ++k)
     {
         Console& c = *consoles[k];
-        c.engine.params[pi700::adsr1_r] = 0.0f;
-        c.engine.keyboard.noteOn(48, 0.8f);
+        c.engine.setParam(pi700::adsr1_r, 0.0f);
+        c.engine.noteOn(48, 0.8f);
         c.render(9600);
-        c.engine.keyboard.noteOff(48);
-        c.engine.params[pi700::pan_lvl3] = 0.0f; // the tail is still ringing when the return goes
+        c.engine.noteOff(48);
+        c.engine.setParam(pi700::pan_lvl3, 0.0f); // the tail is still ringing when the return goes
         c.render(480);
         EXPECT_EQ(c.engine.heard().reverb, k == 1);
-        c.engine.params[pi700::pan_lvl3] = 0.5f;
+        c.engine.setParam(pi700::pan_lvl3, 0.5f);
         const Rendered back = c.render(4800);
         EXPECT_TRUE(c.engine.heard().reverb);
         for (float v : back.left)
@@ -251,10 +250,10 @@ TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
     {
         c->routes[vcf1_cv] = vca2_out; // VCA2 moves VCF1's cutoff
         c->engine.setRoutes(c->routes);
-        c->engine.params[pi700::vcf1_mod4] = 0.5f;
-        c->engine.params[pi700::vca2_lvl1] = 0.8f;
-        c->engine.params[pi700::vca2_gain] = 1.0f;
-        c->engine.keyboard.noteOn(48, 0.8f);
+        c->engine.setParam(pi700::vcf1_mod4, 0.5f);
+        c->engine.setParam(pi700::vca2_lvl1, 0.8f);
+        c->engine.setParam(pi700::vca2_gain, 1.0f);
+        c->engine.noteOn(48, 0.8f);
     }
     for (int phase = 0; phase < 2; ++phase)
     {
@@ -263,7 +262,7 @@ TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
         for (size_t i = 0; i < a.left.size(); ++i)
             ASSERT_EQ(a.left[i], b.left[i]) << "phase " << phase << " sample " << i;
         for (Console* c : {&skipping, &reference})
-            c->engine.params[pi700::vca2_lvl1] = 0.0f;
+            c->engine.setParam(pi700::vca2_lvl1, 0.0f);
     }
 }
 
@@ -272,12 +271,12 @@ TEST(Reach, AVcaWithNothingAtItsInputsAnswersItsCableWithZero)
 TEST(Reach, AnEnvelopeHeardAgainStartsFromRest)
 {
     Console c(2);
-    c.engine.params[pi700::adsr2_a] = 0.5f; // a slow attack, easy to see
-    c.engine.keyboard.noteOn(48, 0.8f);
+    c.engine.setParam(pi700::adsr2_a, 0.5f); // a slow attack, easy to see
+    c.engine.noteOn(48, 0.8f);
     c.render(9600);
     ASSERT_FALSE(c.engine.heard().adsr[1]);
     ASSERT_TRUE(c.engine.heard().adsr[0]);
-    c.engine.params[pi700::vca1_adsr] = 1.0f; // VCA1 now follows ADSR2
+    c.engine.setParam(pi700::vca1_adsr, 1.0f); // VCA1 now follows ADSR2
     const Rendered a = c.render(4800);
     EXPECT_TRUE(c.engine.heard().adsr[1]);
     const double early = measure::rms(a.left, 0, 480), late = measure::rms(a.left, 4320, 4800);

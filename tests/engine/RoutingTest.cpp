@@ -2,6 +2,8 @@
 // per-voice values, and the routes the engine refuses because they would run away.
 #include "engine/Engine700.h"
 
+#include "EngineProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,15 +28,14 @@ protected:
 
     void poly(int voices)
     {
-        engine->keyboard.mode = kb701::kPoly;
-        engine->keyboard.voiceCount = voices;
+        engine->setVoiceLayout({kb701::kPoly, voices});
     }
 
     // Writes a distinct value into every voice of a jack: 1, 2, 3, ... times scale.
     void fill(int jack, float scale)
     {
         for (int v = 0; v < Engine700::kMaxVoices; ++v)
-            engine->jackValues[jack][v] = scale * static_cast<float>(v + 1);
+            inside(*engine).jackValues[jack][v] = scale * static_cast<float>(v + 1);
     }
 
     std::unique_ptr<Engine700> engine;
@@ -46,23 +47,23 @@ TEST_F(Routing, UnpatchedInputsReadZeroOrTheirNormal)
     apply();
     fill(amp_out, 1.0f);
     fill(rev_out, 0.0f);
-    engine->jackValues[rev_out][0] = 3.5f;
-    engine->vca1Sum = 2.25f;
-    engine->vca2Sum = -1.5f;
+    inside(*engine).jackValues[rev_out][0] = 3.5f;
+    inside(*engine).vca1Sum = 2.25f;
+    inside(*engine).vca2Sum = -1.5f;
 
-    EXPECT_EQ(engine->readVoice(vcf1_in, 0), 0.0f);
-    EXPECT_EQ(engine->readShared(lfo1_cv), 0.0f);
-    EXPECT_EQ(engine->readShared(pan_in1), 2.25f);
-    EXPECT_EQ(engine->readShared(ps_in1), 2.25f);
-    EXPECT_EQ(engine->readShared(pan_in2), -1.5f);
-    EXPECT_EQ(engine->readShared(ps_in2), -1.5f);
-    EXPECT_EQ(engine->readShared(pan_in3), 3.5f);
-    EXPECT_EQ(engine->readVoice(ef_in, 2), 3.0f) << "the follower hears the amp of its own voice";
+    EXPECT_EQ(inside(*engine).readVoice(vcf1_in, 0), 0.0f);
+    EXPECT_EQ(inside(*engine).readShared(lfo1_cv), 0.0f);
+    EXPECT_EQ(inside(*engine).readShared(pan_in1), 2.25f);
+    EXPECT_EQ(inside(*engine).readShared(ps_in1), 2.25f);
+    EXPECT_EQ(inside(*engine).readShared(pan_in2), -1.5f);
+    EXPECT_EQ(inside(*engine).readShared(ps_in2), -1.5f);
+    EXPECT_EQ(inside(*engine).readShared(pan_in3), 3.5f);
+    EXPECT_EQ(inside(*engine).readVoice(ef_in, 2), 3.0f) << "the follower hears the amp of its own voice";
 
     patch(lfo2_out, pan_in1); // a cable replaces the normal
     apply();
-    engine->jackValues[lfo2_out][0] = 7.0f;
-    EXPECT_EQ(engine->readShared(pan_in1), 7.0f);
+    inside(*engine).jackValues[lfo2_out][0] = 7.0f;
+    EXPECT_EQ(inside(*engine).readShared(pan_in1), 7.0f);
 }
 
 TEST_F(Routing, PerVoiceReaderTakesItsOwnVoiceOrVoiceZeroOfASharedSource)
@@ -72,8 +73,8 @@ TEST_F(Routing, PerVoiceReaderTakesItsOwnVoiceOrVoiceZeroOfASharedSource)
     apply();
     fill(vco1_saw, 1.0f);
     fill(lfo1_out, 10.0f);
-    EXPECT_EQ(engine->readVoice(vcf1_cv, 5), 6.0f);
-    EXPECT_EQ(engine->readVoice(vcf2_cv, 5), 10.0f);
+    EXPECT_EQ(inside(*engine).readVoice(vcf1_cv, 5), 6.0f);
+    EXPECT_EQ(inside(*engine).readVoice(vcf2_cv, 5), 10.0f);
 }
 
 TEST_F(Routing, SharedReaderSumsAPolyphonicSourceOverTheActiveVoices)
@@ -82,13 +83,13 @@ TEST_F(Routing, SharedReaderSumsAPolyphonicSourceOverTheActiveVoices)
     patch(vco1_saw, lfo1_cv);
     apply();
     fill(vco1_saw, 1.0f);
-    EXPECT_EQ(engine->readShared(lfo1_cv), 36.0f);
+    EXPECT_EQ(inside(*engine).readShared(lfo1_cv), 36.0f);
 
     poly(4);
-    EXPECT_EQ(engine->readShared(lfo1_cv), 10.0f);
+    EXPECT_EQ(inside(*engine).readShared(lfo1_cv), 10.0f);
 
-    engine->keyboard.mode = kb701::kDuo; // one voice only
-    EXPECT_EQ(engine->readShared(lfo1_cv), 1.0f);
+    engine->setVoiceLayout({kb701::kDuo, 1}); // one voice only
+    EXPECT_EQ(inside(*engine).readShared(lfo1_cv), 1.0f);
 }
 
 TEST_F(Routing, AmpPolyphonyFollowsWhatFeedsIt)
@@ -99,13 +100,13 @@ TEST_F(Routing, AmpPolyphonyFollowsWhatFeedsIt)
     patch(lfo1_out, amp_in);
     patch(amp_out, sh_in);
     apply();
-    EXPECT_FALSE(engine->polyOut[amp_out]);
-    EXPECT_EQ(engine->readShared(sh_in), 1.0f) << "a shared reader takes voice 0 only";
+    EXPECT_FALSE(inside(*engine).polyOut[amp_out]);
+    EXPECT_EQ(inside(*engine).readShared(sh_in), 1.0f) << "a shared reader takes voice 0 only";
 
     patch(vcf1_out, amp_in);
     apply();
-    EXPECT_TRUE(engine->polyOut[amp_out]);
-    EXPECT_EQ(engine->readShared(sh_in), 36.0f);
+    EXPECT_TRUE(inside(*engine).polyOut[amp_out]);
+    EXPECT_EQ(inside(*engine).readShared(sh_in), 36.0f);
 }
 
 TEST_F(Routing, PolyphonyTravelsThroughChains)
@@ -117,19 +118,19 @@ TEST_F(Routing, PolyphonyTravelsThroughChains)
     patch(mult1_1, mult2_4);
     apply();
     for (int j : {int(amp_out), int(ef_out), int(int_out), int(mix_out), int(mix_inv), int(mult1_5), int(mult2_1)})
-        EXPECT_TRUE(engine->polyOut[j]) << jacks[j].id;
+        EXPECT_TRUE(inside(*engine).polyOut[j]) << jacks[j].id;
 
     patch(lfo1_out, amp_in); // shared source: the whole chain is shared again
     apply();
     for (int j : {int(amp_out), int(ef_out), int(int_out), int(mix_out), int(mult1_5), int(mult2_1)})
-        EXPECT_FALSE(engine->polyOut[j]) << jacks[j].id;
+        EXPECT_FALSE(inside(*engine).polyOut[j]) << jacks[j].id;
 
     // Outputs of per-voice modules are polyphonic, shared modules' outputs and inputs are not.
-    EXPECT_TRUE(engine->polyOut[vco1_sine]);
-    EXPECT_TRUE(engine->polyOut[kb_cv1]);
-    EXPECT_FALSE(engine->polyOut[kb_bend]);
-    EXPECT_FALSE(engine->polyOut[vcf1_in]);
-    EXPECT_FALSE(engine->polyOut[noise_white]);
+    EXPECT_TRUE(inside(*engine).polyOut[vco1_sine]);
+    EXPECT_TRUE(inside(*engine).polyOut[kb_cv1]);
+    EXPECT_FALSE(inside(*engine).polyOut[kb_bend]);
+    EXPECT_FALSE(inside(*engine).polyOut[vcf1_in]);
+    EXPECT_FALSE(inside(*engine).polyOut[noise_white]);
 }
 
 TEST_F(Routing, MultCarriesThePerVoiceSumOfEverythingPatchedIn)
@@ -141,14 +142,14 @@ TEST_F(Routing, MultCarriesThePerVoiceSumOfEverythingPatchedIn)
     patch(mult1_3, vcf1_cv);
     apply();
     fill(vco1_saw, 1.0f);
-    engine->jackValues[lfo1_out][0] = 0.5f;
-    engine->runMults();
+    inside(*engine).jackValues[lfo1_out][0] = 0.5f;
+    inside(*engine).runMults();
     for (int v = 0; v < 4; ++v)
         for (int j = mult1_1; j <= mult1_5; ++j)
-            EXPECT_EQ(engine->jackValues[j][v], static_cast<float>(v + 1) + 0.5f);
+            EXPECT_EQ(inside(*engine).jackValues[j][v], static_cast<float>(v + 1) + 0.5f);
 
     fill(vco1_saw, 100.0f); // the reader sees the previous sample's sum until the mults run again
-    EXPECT_EQ(engine->readVoice(vcf1_cv, 2), 3.5f);
+    EXPECT_EQ(inside(*engine).readVoice(vcf1_cv, 2), 3.5f);
 }
 
 TEST_F(Routing, LaterCableIntoTheSameInputWins)
@@ -157,7 +158,7 @@ TEST_F(Routing, LaterCableIntoTheSameInputWins)
     patch(vco1_saw, vcf1_in);
     patch(vco2_saw, vcf1_in);
     apply();
-    EXPECT_EQ(engine->routes[vcf1_in], vco2_saw);
+    EXPECT_EQ(engine->route(vcf1_in), vco2_saw);
 }
 
 struct RunawayCase
@@ -178,14 +179,14 @@ TEST_P(MultFeedback, RoutesThatWouldRunAwayAreIgnoredAndTheSumStaysFinite)
         patch(src, dst);
     apply();
     for (int d : c.dropped)
-        EXPECT_EQ(engine->routes[d], -1) << jacks[d].id;
+        EXPECT_EQ(engine->route(d), -1) << jacks[d].id;
 
-    engine->jackValues[vco1_saw][0] = 5.0f;
-    engine->jackValues[vco2_saw][0] = 5.0f;
+    inside(*engine).jackValues[vco1_saw][0] = 5.0f;
+    inside(*engine).jackValues[vco2_saw][0] = 5.0f;
     for (int i = 0; i < 100000; ++i)
-        engine->runMults();
-    EXPECT_EQ(engine->jackValues[mult1_1][0], 5.0f);
-    EXPECT_EQ(engine->jackValues[mult2_1][0], 5.0f);
+        inside(*engine).runMults();
+    EXPECT_EQ(inside(*engine).jackValues[mult1_1][0], 5.0f);
+    EXPECT_EQ(inside(*engine).jackValues[mult2_1][0], 5.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,10 +202,10 @@ TEST_F(Routing, OneWayLinkBetweenMultsIsKept)
     patch(vco1_saw, mult1_1);
     patch(mult1_2, mult2_3);
     apply();
-    EXPECT_EQ(engine->routes[mult2_3], mult1_2);
-    engine->jackValues[vco1_saw][0] = 2.0f;
-    engine->runMults();
-    EXPECT_EQ(engine->jackValues[mult2_5][0], 2.0f);
+    EXPECT_EQ(engine->route(mult2_3), mult1_2);
+    inside(*engine).jackValues[vco1_saw][0] = 2.0f;
+    inside(*engine).runMults();
+    EXPECT_EQ(inside(*engine).jackValues[mult2_5][0], 2.0f);
 }
 
 TEST_F(Routing, RoutesOutsideTheTableAreDropped)
@@ -212,17 +213,17 @@ TEST_F(Routing, RoutesOutsideTheTableAreDropped)
     table[vcf1_in] = 500;
     table[vcf2_in] = -7;
     apply();
-    EXPECT_EQ(engine->routes[vcf1_in], -1);
-    EXPECT_EQ(engine->routes[vcf2_in], -1);
+    EXPECT_EQ(engine->route(vcf1_in), -1);
+    EXPECT_EQ(engine->route(vcf2_in), -1);
 }
 
 TEST_F(Routing, NonFiniteValuesOnAMultBecomeZero)
 {
     patch(vco1_saw, mult1_1);
     apply();
-    engine->jackValues[vco1_saw][0] = std::nanf("");
-    engine->runMults();
-    EXPECT_EQ(engine->jackValues[mult1_2][0], 0.0f);
+    inside(*engine).jackValues[vco1_saw][0] = std::nanf("");
+    inside(*engine).runMults();
+    EXPECT_EQ(inside(*engine).jackValues[mult1_2][0], 0.0f);
 }
 
 TEST(Engine, LagTimeRunsThroughItsSevenPoints)
@@ -240,7 +241,7 @@ TEST(Engine, PrepareSetsRateAndTriggerLength)
     auto engine = std::make_unique<Engine700>();
     engine->prepare(44100.0, 128, 2);
     EXPECT_EQ(engine->oversampling(), 2);
-    EXPECT_EQ(engine->keyboard.triggerLength, 88);
+    EXPECT_EQ(inside(*engine).keyboard.triggerLength, 88);
 }
 
 TEST(Engine, RenderOverwritesTheBuffersWithSilenceWhileNoKeyIsDown)

@@ -103,7 +103,7 @@ TEST_F(AudioLocks, TheHostHearsALearnedControllerFromTheMessageThread)
     controller(20, 127);
     std::thread audio([this] { block(); });
     audio.join();
-    EXPECT_GT(engine().params[pi700::vcf1_cutoff], startValue(pi700::vcf1_cutoff))
+    EXPECT_GT(engine().param(pi700::vcf1_cutoff), startValue(pi700::vcf1_cutoff))
         << "the sound moves toward the controller in its own block";
 
     runMessagesUntil([&] { return host.heard.load() >= 0.0f; });

@@ -38,14 +38,14 @@ TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
     ASSERT_EQ(proc->cablesSnapshot().size(), 2u) << "the earlier cable into vcf1_in is gone";
 
     block();
-    EXPECT_EQ(engine().routes[jk700::vcf1_in], jk700::noise_pink);
+    EXPECT_EQ(engine().route(jk700::vcf1_in), jk700::noise_pink);
 
     proc->setCables({});
     for (int j = 0; j < jk700::kNumJacks; ++j)
         ASSERT_EQ(proc->pendingRoutes[j].load(), -1);
     EXPECT_EQ(proc->routeGeneration.load(), generation + 2);
     block();
-    EXPECT_EQ(engine().routes[jk700::vcf1_in], -1);
+    EXPECT_EQ(engine().route(jk700::vcf1_in), -1);
 }
 
 // The list set keeps the last cable into each jack, the one the console hears, in their order:

@@ -107,8 +107,8 @@ protected:
             for (int ch = 0; ch < 2; ++ch)
                 out.audio.insert(out.audio.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + 64);
         }
-        out.modWheel = proc.engine.keyboard.modWheel;
-        out.aftertouch = proc.engine.keyboard.aftertouch;
+        out.modWheel = inside(ProcessorProbe::engine(proc)).keyboard.modWheel;
+        out.aftertouch = inside(ProcessorProbe::engine(proc)).keyboard.aftertouch;
         for (auto& k : proc.published.heldKeys)
             out.heldKeys.push_back(k.load());
         out.learning = proc.isLearning();

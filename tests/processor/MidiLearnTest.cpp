@@ -82,13 +82,13 @@ TEST_F(MidiLearn, ModWheelOnlyWhileNoParameterIsLearnedOnIt)
 {
     controller(1, 127);
     block();
-    EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f);
+    EXPECT_FLOAT_EQ(inside(engine()).keyboard.modWheel, 1.0f);
 
     learn("vco1_pw", 1);
     controller(1, 0);
     block();
     untilTheHostHas("vco1_pw", 0.0f);
-    EXPECT_FLOAT_EQ(engine().keyboard.modWheel, 1.0f) << "the wheel now moves the parameter";
+    EXPECT_FLOAT_EQ(inside(engine()).keyboard.modWheel, 1.0f) << "the wheel now moves the parameter";
     EXPECT_FLOAT_EQ(value("vco1_pw"), 0.0f);
 }
 
@@ -118,7 +118,7 @@ TEST_F(MidiLearn, MappedAllNotesOffControllerGoesToItsParameter)
     controller(123, 127);
     block();
     untilTheHostHas("vco2_pw", 1.0f);
-    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
     EXPECT_FLOAT_EQ(value("vco2_pw"), 1.0f);
 }
 

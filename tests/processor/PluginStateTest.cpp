@@ -281,10 +281,10 @@ TEST_F(PluginState, RestoringDoesNotStopTheSequencerAndBringsBackItsProgram)
     proc->loadPreset(2);
     proc->sendCommand(Command700::seqStart, 0);
     ProcessorFixture::block();
-    ASSERT_TRUE(engine().sequencer.running);
+    ASSERT_TRUE(inside(engine()).sequencer.running);
     restore(block);
     ProcessorFixture::block();
-    EXPECT_TRUE(engine().sequencer.running);
+    EXPECT_TRUE(inside(engine()).sequencer.running);
     EXPECT_EQ(proc->getCurrentProgram(), 17);
     EXPECT_EQ(proc->presetName(), "Berlin Twelve");
     EXPECT_EQ(proc->cablesSnapshot().size(), 5u);

@@ -149,7 +149,7 @@ TEST_F(Library, LoadingPublishesTheRoutesAndStopsTheSequencer)
 {
     proc->sendCommand(Command700::seqStart, 0);
     block();
-    ASSERT_TRUE(engine().sequencer.running);
+    ASSERT_TRUE(inside(engine()).sequencer.running);
 
     const int generation = proc->routeGeneration.load();
     int cablesNotified = 0, presetNotified = 0;
@@ -165,8 +165,8 @@ TEST_F(Library, LoadingPublishesTheRoutesAndStopsTheSequencer)
     EXPECT_EQ(presetNotified, 1);
 
     block(); // the queued end command stops and rewinds the sequencer
-    EXPECT_FALSE(engine().sequencer.running);
-    EXPECT_EQ(engine().sequencer.currentStep, 0);
+    EXPECT_FALSE(inside(engine()).sequencer.running);
+    EXPECT_EQ(inside(engine()).sequencer.currentStep, 0);
     EXPECT_EQ(proc->published.running.load(), 0);
 }
 

@@ -15,7 +15,7 @@ using Block = ProcessorFixture;
 
 constexpr int kTrigger = 96; // 2 ms at 48 kHz
 
-int trigger(Engine700& e, int slot) { return e.keyboard.slots[slot].trigger; }
+int trigger(Engine700& e, int slot) { return inside(e).keyboard.slots[slot].trigger; }
 
 TEST_F(Block, NoteOnAtSample17SoundsFromSample17)
 {
@@ -44,7 +44,7 @@ TEST_F(Block, ControlsGlideInTheSameTimeAtEveryRateHoweverEventsCutTheBlock)
         proc->prepareToPlay(c.rate, 512);
         proc->setExtValue("vco1_pw", 0.5f);
         block(64);
-        ASSERT_NEAR(engine().params[pi700::vco1_pw], 0.5f, 1e-6f);
+        ASSERT_NEAR(engine().param(pi700::vco1_pw), 0.5f, 1e-6f);
 
         proc->setExtValue("vco1_pw", 1.0f);
         const int n = static_cast<int>(std::lround(smooth700::kSeconds * c.rate));
@@ -52,7 +52,7 @@ TEST_F(Block, ControlsGlideInTheSameTimeAtEveryRateHoweverEventsCutTheBlock)
             (k % 2 == 0 ? noteOn(60, c.events[k]) : noteOff(60, c.events[k]));
         block(n);
         const double expected = 1.0 - 0.5 * std::exp(-n / (smooth700::kSeconds * c.rate));
-        EXPECT_NEAR(engine().params[pi700::vco1_pw], expected, 2e-4)
+        EXPECT_NEAR(engine().param(pi700::vco1_pw), expected, 2e-4)
             << c.rate << " Hz, " << c.events.size() << " events";
         midi.clear();
     }
@@ -68,17 +68,17 @@ TEST_F(Block, AGlideArrivesExactlyAtTheSetting)
         proc->setExtValue("vco1_pw", target);
         block(4800); // fifty time constants
         const float setting = proc->apvts.getRawParameterValue("vco1_pw")->load();
-        EXPECT_EQ(engine().params[pi700::vco1_pw], setting) << target;
+        EXPECT_EQ(engine().param(pi700::vco1_pw), setting) << target;
     }
     proc->prepareToPlay(96000.0, 512);
-    EXPECT_EQ(engine().params[pi700::vco1_pw], proc->apvts.getRawParameterValue("vco1_pw")->load());
+    EXPECT_EQ(engine().param(pi700::vco1_pw), proc->apvts.getRawParameterValue("vco1_pw")->load());
 }
 
 TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)
 {
     proc->setExtValue("vco1_wave", 0.0f);
     block(64);
-    EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);
+    EXPECT_EQ(engine().param(pi700::vco1_wave), 0.0f);
 }
 
 // The panel's targets are read once per block, and again after MIDI: a learned controller moves
@@ -87,11 +87,11 @@ TEST_F(Block, ALearnedControllerActsWithinItsBlock)
 {
     proc->setExtValue("vco1_wave", 3.0f);
     block(64);
-    ASSERT_EQ(engine().params[pi700::vco1_wave], 3.0f);
+    ASSERT_EQ(engine().param(pi700::vco1_wave), 3.0f);
     mapControllers(*proc, "21=vco1_wave");
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 21, 0), 200);
     block(256);
-    EXPECT_EQ(engine().params[pi700::vco1_wave], 0.0f);
+    EXPECT_EQ(engine().param(pi700::vco1_wave), 0.0f);
 }
 
 TEST_F(Block, EventsAtTheSamePositionAreAllHandledBeforeThatSample)
@@ -122,11 +122,11 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
     block();
     noteOff(60, 0);
     block();
-    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
     EXPECT_EQ(proc->published.heldKeys[60].load(), 1);
     proc->sendCommand(Command700::keyUp, 60);
     block();
-    EXPECT_FALSE(engine().keyboard.slots[0].gate);
+    EXPECT_FALSE(inside(engine()).keyboard.slots[0].gate);
     EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
 
     // and the other way round
@@ -135,18 +135,18 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
     proc->sendCommand(Command700::keyDown, 62);
     proc->sendCommand(Command700::keyUp, 62);
     block();
-    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
     noteOff(62, 0);
     block();
-    EXPECT_FALSE(engine().keyboard.slots[0].gate);
+    EXPECT_FALSE(inside(engine()).keyboard.slots[0].gate);
 }
 
 TEST_F(Block, ScreenKeysPlayWithVelocity08AndMaskTheNote)
 {
     proc->sendCommand(Command700::keyDown, 60 + 128);
     block();
-    EXPECT_EQ(engine().keyboard.slots[0].note, 60);
-    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_vel][0], 8.0f);
+    EXPECT_EQ(inside(engine()).keyboard.slots[0].note, 60);
+    EXPECT_FLOAT_EQ(inside(engine()).jackValues[jk700::kb_vel][0], 8.0f);
 }
 
 TEST_F(Block, ChangingVoicesReleasesEverything)
@@ -161,9 +161,9 @@ TEST_F(Block, ChangingVoicesReleasesEverything)
 
     proc->setExtValue("voices", 3.0f); // Poly 6
     block();
-    for (const auto& s : engine().keyboard.slots)
+    for (const auto& s : inside(engine()).keyboard.slots)
         EXPECT_FALSE(s.gate);
-    EXPECT_EQ(engine().keyboard.heldCount, 0);
+    EXPECT_EQ(inside(engine()).keyboard.heldCount, 0);
     for (int k : {60, 64, 67})
         EXPECT_EQ(proc->published.heldKeys[k].load(), 0);
     EXPECT_EQ(engine().activeVoices(), 6);
@@ -180,7 +180,7 @@ TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
     block();
     EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
     EXPECT_EQ(proc->published.heldKeys[72].load(), 1);
-    for (const auto& s : engine().keyboard.slots)
+    for (const auto& s : inside(engine()).keyboard.slots)
         EXPECT_FALSE(s.gate);
 }
 
@@ -201,13 +201,13 @@ TEST_F(Block, PitchBendFollowsTheSettingAndTheLastValueStays)
 {
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 16383), 0);
     block();
-    EXPECT_NEAR(engine().midiBend, 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_NEAR(engine().midiBend(), 8191.0f / 8192.0f, 1e-6f);
     EXPECT_NEAR(proc->published.bender.load(), 8191.0f / 8192.0f, 1e-6f);
 
     proc->setExtValue("midi_bend", 0.0f);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 0);
     block();
-    EXPECT_NEAR(engine().midiBend, 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_NEAR(engine().midiBend(), 8191.0f / 8192.0f, 1e-6f);
 }
 
 TEST_F(Block, AftertouchAndModWheelReachTheKeyboard)
@@ -215,11 +215,11 @@ TEST_F(Block, AftertouchAndModWheelReachTheKeyboard)
     midi.addEvent(juce::MidiMessage::channelPressureChange(1, 127), 0);
     controller(1, 64);
     block();
-    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_at][0], 10.0f);
-    EXPECT_NEAR(engine().jackValues[jk700::kb_mod][0], 64.0f / 127.0f * 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(inside(engine()).jackValues[jk700::kb_at][0], 10.0f);
+    EXPECT_NEAR(inside(engine()).jackValues[jk700::kb_mod][0], 64.0f / 127.0f * 10.0f, 1e-5f);
     midi.addEvent(juce::MidiMessage::aftertouchChange(1, 40, 0), 0);
     block();
-    EXPECT_FLOAT_EQ(engine().jackValues[jk700::kb_at][0], 0.0f);
+    EXPECT_FLOAT_EQ(inside(engine()).jackValues[jk700::kb_at][0], 0.0f);
 }
 
 TEST_F(Block, SettingsReachTheEngineOncePerBlock)
@@ -232,12 +232,12 @@ TEST_F(Block, SettingsReachTheEngineOncePerBlock)
     proc->setExtValue("seq_clock", 1.0f);
     proc->setExtValue("seq_follow", 0.0f);
     block();
-    const auto& s = engine().settings;
+    const auto& s = engine().settings();
     EXPECT_NEAR(s.outputGain, 0.0631f, 1e-4f);
     EXPECT_EQ(s.vcf1Model, 1);
     EXPECT_EQ(s.vcf1Mode, 0);
     EXPECT_FLOAT_EQ(s.drift, 0.8f);
-    EXPECT_TRUE(engine().keyboard.droopOn);
+    EXPECT_TRUE(inside(engine()).keyboard.droopOn);
     EXPECT_TRUE(s.hostClock);
     EXPECT_FALSE(s.followTransport);
 }
@@ -251,7 +251,7 @@ TEST_F(Block, OversamplingChangeTakesEffectAtTheNextBlockAndKeepsRoutes)
     EXPECT_EQ(engine().oversampling(), 2);
     block();
     EXPECT_EQ(engine().oversampling(), 4);
-    EXPECT_EQ(engine().routes[jk700::vcf1_cv], jk700::vco1_saw);
+    EXPECT_EQ(engine().route(jk700::vcf1_cv), jk700::vco1_saw);
     proc->setExtValue("quality", 0.0f);
     block();
     EXPECT_EQ(engine().oversampling(), 1);
@@ -261,9 +261,9 @@ TEST_F(Block, RoutesArriveAtTheNextBlockAndAgainAfterPrepare)
 {
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}, {jk700::vco2_saw, jk700::vcf1_in, "blue"}});
     EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::vco2_saw);
-    EXPECT_EQ(engine().routes[jk700::vcf1_in], -1);
+    EXPECT_EQ(engine().route(jk700::vcf1_in), -1);
     block();
-    EXPECT_EQ(engine().routes[jk700::vcf1_in], jk700::vco2_saw);
+    EXPECT_EQ(engine().route(jk700::vcf1_in), jk700::vco2_saw);
 
     const int generation = proc->routeGeneration.load();
     proc->setCables({});
@@ -276,12 +276,12 @@ TEST_F(Block, RoutesArriveAtTheNextBlockAndAgainAfterPrepare)
     engine().setRoutes(std::vector<std::int16_t>(jk700::kNumJacks, -1).data()); // engine loses them
     proc->prepareToPlay(48000.0, 64);
     block();
-    EXPECT_EQ(engine().routes[jk700::amp_in], jk700::lfo1_out);
+    EXPECT_EQ(engine().route(jk700::amp_in), jk700::lfo1_out);
 }
 
 TEST_F(Block, SequencerCommandsActBeforeTheBlock)
 {
-    auto& seq = engine().sequencer;
+    auto& seq = inside(engine()).sequencer;
     proc->sendCommand(Command700::stepSelect, 5);
     proc->sendCommand(Command700::seqStart, 0);
     block();
@@ -322,7 +322,7 @@ TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
     for (int i = 0; i < 45; ++i)
         proc->sendCommand(Command700::seqEnd, 0); // dropped, or the sequencer would end up stopped
     block();
-    EXPECT_TRUE(engine().sequencer.running);
+    EXPECT_TRUE(inside(engine()).sequencer.running);
 }
 
 TEST_F(Block, HostTempoAndTransportWithDefaults)
@@ -330,21 +330,21 @@ TEST_F(Block, HostTempoAndTransportWithDefaults)
     FakePlayHead head;
     proc->setPlayHead(&head);
     block();
-    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 90.0);
-    EXPECT_TRUE(engine().settings.hostPlaying);
+    EXPECT_DOUBLE_EQ(engine().settings().hostTempo, 90.0);
+    EXPECT_TRUE(engine().settings().hostPlaying);
 
     head.bpm = 0.0; // no tempo given
     block();
-    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 120.0);
+    EXPECT_DOUBLE_EQ(engine().settings().hostTempo, 120.0);
 
     head.answer = false;
     block();
-    EXPECT_FALSE(engine().settings.hostPlaying);
+    EXPECT_FALSE(engine().settings().hostPlaying);
 
     proc->setPlayHead(nullptr);
     block();
-    EXPECT_DOUBLE_EQ(engine().settings.hostTempo, 120.0);
-    EXPECT_FALSE(engine().settings.hostPlaying);
+    EXPECT_DOUBLE_EQ(engine().settings().hostTempo, 120.0);
+    EXPECT_FALSE(engine().settings().hostPlaying);
 }
 
 TEST_F(Block, MonoBusIsTheAverageAndExtraChannelsAreSilent)
@@ -397,7 +397,7 @@ TEST_F(Block, ZeroSampleBlockHandlesItsMidiAndKeepsTheLoadFinite)
 {
     noteOn(60, 0);
     block(0);
-    EXPECT_TRUE(engine().keyboard.slots[0].gate);
+    EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
     EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
     block(64);
     EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
@@ -424,8 +424,8 @@ TEST_F(Block, MidiActivityIsFlaggedForTheLowerBar)
 
 TEST_F(Block, PublishesPowerAndTheEngineNeverEmitsNonFiniteSamples)
 {
-    engine().jackValues[jk700::out_l][0] = std::nanf("");
-    engine().jackValues[jk700::out_r][0] = INFINITY;
+    inside(engine()).jackValues[jk700::out_l][0] = std::nanf("");
+    inside(engine()).jackValues[jk700::out_r][0] = INFINITY;
     block();
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 64; ++i)

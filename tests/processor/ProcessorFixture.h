@@ -2,6 +2,8 @@
 #pragma once
 
 #include "ControllerMap.h"
+#include "ProcessorProbe.h"
+#include "../engine/EngineProbe.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ protected:
         const float v = presetFromJson700(proc->presets.at(0).json).panel[size_t(i)];
         return panelParam700(i).steps < 1 ? v : std::round(v);
     }
-    Engine700& engine() { return proc->engine; }
+    Engine700& engine() { return ProcessorProbe::engine(*proc); }
 
     std::unique_ptr<KalvexProcessor> proc;
     juce::AudioBuffer<float> buffer;

@@ -125,16 +125,16 @@ TEST_F(Render, SequencerFollowsTheHostClockAndTransport)
     for (int k = 1; k <= 12; ++k)
         proc->setExtValue("step" + juce::String(k) + "_div", 1.0f); // 1/16
     play(*proc, buffer, midi, 48000.0, 64, 0.1);
-    EXPECT_FALSE(engine().sequencer.running);
+    EXPECT_FALSE(inside(engine()).sequencer.running);
 
     head.playing = true; // the host starts: the sequence starts from step 1
     play(*proc, buffer, midi, 48000.0, 480, 0.5 - 0.001);
-    EXPECT_TRUE(engine().sequencer.running);
-    EXPECT_EQ(engine().sequencer.currentStep, 3) << "a sixteenth note (0.125 s) per step";
+    EXPECT_TRUE(inside(engine()).sequencer.running);
+    EXPECT_EQ(inside(engine()).sequencer.currentStep, 3) << "a sixteenth note (0.125 s) per step";
 
     head.playing = false; // and stops where it is
     play(*proc, buffer, midi, 48000.0, 480, 0.5);
-    EXPECT_FALSE(engine().sequencer.running);
+    EXPECT_FALSE(inside(engine()).sequencer.running);
     EXPECT_EQ(proc->published.currentStep.load(), 3);
 }
 

@@ -114,9 +114,9 @@ TEST_F(RandomPatch, StopsTheSequencerLikeAnyLoad)
 {
     proc->sendCommand(Command700::seqStart, 0);
     block();
-    ASSERT_TRUE(engine().sequencer.running);
+    ASSERT_TRUE(inside(engine()).sequencer.running);
     proc->randomizePanel();
     block();
-    EXPECT_FALSE(engine().sequencer.running);
+    EXPECT_FALSE(inside(engine()).sequencer.running);
 }
 } // namespace
