@@ -96,6 +96,24 @@ TEST_F(EditorAtRest, AKnobTheHostMovesWhileTheEditorRestsIsRepaintedWithinATick)
     }
 }
 
+// The settings page polls only while it shows: shown, a setting the host changes is repainted at
+// once, as on the panel.
+TEST_F(EditorAtRest, TheSettingsPageShownRepaintsASettingTheHostChanges)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display";
+    openOnScreen();
+    editor->showPage(1);
+    rest(300);
+    int repaints = 0;
+    editortest::countRepaints(editor->additionalItems(), repaints);
+    rest(300);
+    EXPECT_EQ(repaints, 0) << "at rest";
+    proc->setExtValue("voices", 3.0f);
+    runMessagesUntil([&] { return repaints > 0; }, 500);
+    EXPECT_GT(repaints, 0);
+}
+
 TEST_F(EditorAtRest, TheHostHearsLearnedValuesWhileTheEditorIsOpenAndAfterItCloses)
 {
     if (!haveDisplay())
