@@ -60,7 +60,7 @@ juce::StringArray labelsOf(const ExtParam700& s)
 }
 } // namespace
 
-ExtView700::ExtView700(KalvexProcessor& processor) : kalvex(processor)
+ExtView700::ExtView700(KalvexProcessor& processor) : Ticker700(*this, When::whileShowing), kalvex(processor)
 {
     for (const auto* title : kSectionTitles)
         sections.push_back({title, {}});
@@ -80,12 +80,12 @@ ExtView700::ExtView700(KalvexProcessor& processor) : kalvex(processor)
         item.learnPosition = kalvex.paramIds.indexOf(item.id);
         items.push_back(std::move(item));
     }
-    startTimerHz(20);
+    startTicking(20);
 }
 
 ExtView700::~ExtView700()
 {
-    stopTimer();
+    stopTicking();
     endDrag(); // the editor closed in the middle of a drag
     dismissMenusDrawnWith700(menuLook);
 }

@@ -4,10 +4,12 @@
 // drift and the output level are knobs; each item has its help text and its learned controller.
 // A click picks a row, a vertical drag or the wheel turns a knob, a double-click resets it, and a
 // right-click offers MIDI learn, clearing the controller and the default. The page polls the
-// processor at 20 Hz and repaints only when something it shows has changed.
+// processor at 20 Hz while it shows and repaints only when something it shows has changed.
 #pragma once
 
 #include "editor/BarLookAndFeel700.h"
+
+#include "panel/Ticker700.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +20,7 @@
 class KalvexProcessor;
 struct ExtParam700;
 
-class ExtView700 : public juce::Component, private juce::Timer
+class ExtView700 : public juce::Component, private Ticker700
 {
 public:
     explicit ExtView700(KalvexProcessor& processor);

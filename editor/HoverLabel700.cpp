@@ -6,15 +6,16 @@
 #include "plugin/EditHistory700.h"
 #include "plugin/KalvexProcessor.h"
 
-HoverLabel700::HoverLabel700(KalvexProcessor& processor, PanelView700& view) : kalvex(processor), panel(view)
+HoverLabel700::HoverLabel700(KalvexProcessor& processor, PanelView700& view)
+    : Ticker700(*this, When::always), kalvex(processor), panel(view)
 {
     setInterceptsMouseClicks(false, false);
-    startTimerHz(20);
+    startTicking(20);
 }
 
 HoverLabel700::~HoverLabel700()
 {
-    stopTimer();
+    stopTicking();
 }
 
 juce::String HoverLabel700::jackName(int jack)

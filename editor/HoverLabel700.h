@@ -5,12 +5,14 @@
 // then; text is made and drawn only when what it shows has changed.
 #pragma once
 
+#include "panel/Ticker700.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class KalvexProcessor;
 class PanelView700;
 
-class HoverLabel700 : public juce::Component, private juce::Timer
+class HoverLabel700 : public juce::Component, private Ticker700
 {
 public:
     HoverLabel700(KalvexProcessor& processor, PanelView700& panel);

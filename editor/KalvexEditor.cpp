@@ -11,7 +11,7 @@ juce::AudioProcessorEditor* KalvexProcessor::createEditor()
     return new KalvexEditor(*this);
 }
 
-KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), kalvex(p), topBar(p), panelView(p), port(panelView), extPage(p),
+KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), Ticker700(*this, When::always), kalvex(p), topBar(p), panelView(p), port(panelView), extPage(p),
       lowerBar(p), keys(p, static_cast<int>(panelView.keyList().size())),
       hoverLabel(p, panelView)
 {
@@ -87,10 +87,13 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     kalvex.editorMemory.width.store(getWidth());
 
     startAutomation(Automation700::fromEnvironment(kalvex.wrapperType));
+    startTicking(1000 / HostHandOver700::kPeriodMs);
 }
 
 KalvexEditor::~KalvexEditor()
 {
+    stopTicking();
+    kalvex.hostHandOver().setDrivenElsewhere(false);
     keys.releaseAll();
     if (getWidth() > 0)
         EditorMemory700::storeWidth(kalvex.userPresetFolder, getWidth());
@@ -101,6 +104,17 @@ KalvexEditor::~KalvexEditor()
     // The bar, the panel and the settings page each dismiss the menus they opened as they go, and
     // the panel's learn menus, which this editor presents, go with it.
     dismissMenusDrawnWith700(menuLook);
+}
+
+void KalvexEditor::parentHierarchyChanged()
+{
+    // Only a window on screen refreshes: off screen the processor's own timer hands over.
+    kalvex.hostHandOver().setDrivenElsewhere(getPeer() != nullptr);
+}
+
+void KalvexEditor::timerCallback()
+{
+    kalvex.hostHandOver().deliver();
 }
 
 void KalvexEditor::showView(int index, bool animate)

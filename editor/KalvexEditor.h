@@ -7,6 +7,7 @@
 #include "editor/ComputerKeys700.h"
 #include "editor/ExtView700.h"
 #include "editor/HoverLabel700.h"
+#include "editor/HoverTips700.h"
 #include "editor/LowerBar700.h"
 #include "editor/PanelPort700.h"
 #include "editor/TopBar700.h"
@@ -17,7 +18,7 @@
 class KalvexProcessor;
 struct Automation700;
 
-class KalvexEditor : public juce::AudioProcessorEditor
+class KalvexEditor : public juce::AudioProcessorEditor, private Ticker700
 {
 public:
     static constexpr int designWidth = 1800;
@@ -43,6 +44,9 @@ public:
     // the mouse, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyStateChanged(bool isKeyDown) override;
+    // On screen, the editor hands learned controllers' values to the host on its own refresh, so
+    // the processor's hand-over timer rests.
+    void parentHierarchyChanged() override;
     void focusLost(FocusChangeType cause) override;
     void visibilityChanged() override;
 
@@ -57,6 +61,7 @@ public:
     PanelPort700& viewport() { return port; }
     juce::Component& additionalItems() { return extPage; }
     TopBar700& bar() { return topBar; }
+    HoverTips700& hoverTips() { return tips; }
 
 private:
     // The automation hooks the environment asks for (standalone app only): the scripted steps
@@ -69,6 +74,7 @@ private:
     // With the jack report: a point of bare panel, the held keys and whether the instrument
     // sounds, as they change (EditorWatch700.cpp).
     void watchPlaying();
+    void timerCallback() override;
     // The window's height for a width, in the design's proportions.
     static int heightFor(int width);
 
@@ -82,7 +88,7 @@ private:
     LowerBar700 lowerBar;
     ComputerKeys700 keys;
     HoverLabel700 hoverLabel;
-    juce::TooltipWindow tooltipWindow{this, 600};
+    HoverTips700 tips{topBar, *this, 600};
     std::unique_ptr<juce::Timer> jackWatch;
     std::unique_ptr<juce::Timer> playWatch;
     bool sized = false; // the window has its opening size: from here on its width is remembered

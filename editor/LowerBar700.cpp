@@ -23,15 +23,15 @@ juce::String textOf(int setting, int position)
 }
 } // namespace
 
-LowerBar700::LowerBar700(KalvexProcessor& processor) : kalvex(processor)
+LowerBar700::LowerBar700(KalvexProcessor& processor) : Ticker700(*this, When::always), kalvex(processor)
 {
     setOpaque(true);
-    startTimerHz(12);
+    startTicking(12);
 }
 
 LowerBar700::~LowerBar700()
 {
-    stopTimer();
+    stopTicking();
 }
 
 LowerBar700::Shown LowerBar700::read() const

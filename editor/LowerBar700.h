@@ -5,11 +5,13 @@
 // has changed, so an idle instrument costs no drawing.
 #pragma once
 
+#include "panel/Ticker700.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class KalvexProcessor;
 
-class LowerBar700 : public juce::Component, private juce::Timer
+class LowerBar700 : public juce::Component, private Ticker700
 {
 public:
     explicit LowerBar700(KalvexProcessor& processor);

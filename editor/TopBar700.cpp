@@ -16,7 +16,7 @@ constexpr int kViewX[4] = {760, 860, 960, 1060};
 constexpr int kViewW[4] = {98, 98, 98, 50};
 } // namespace
 
-TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
+TopBar700::TopBar700(KalvexProcessor& processor) : Ticker700(*this, When::always), kalvex(processor)
 {
     setLookAndFeel(&lookAndFeel);
     randomButton.setTooltip("Random patch: oscillators, filters, envelopes and LFOs (keeps the cables)");
@@ -71,12 +71,12 @@ TopBar700::TopBar700(KalvexProcessor& processor) : kalvex(processor)
     setPage(0);
     modified = mark.isModified();
     refresh();
-    startTimerHz(8);
+    startTicking(8);
 }
 
 TopBar700::~TopBar700()
 {
-    stopTimer();
+    stopTicking();
     // An open preset menu is drawn with this look and feel: close it before the look goes. Only
     // this bar's menus: another editor's stay open.
     dismissMenusDrawnWith700(lookAndFeel);

@@ -8,6 +8,8 @@
 #include "editor/BarLookAndFeel700.h"
 #include "plugin/PresetMark700.h"
 
+#include "panel/Ticker700.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -15,7 +17,7 @@
 
 class KalvexProcessor;
 
-class TopBar700 : public juce::Component, private juce::Timer
+class TopBar700 : public juce::Component, private Ticker700
 {
 public:
     explicit TopBar700(KalvexProcessor& processor);

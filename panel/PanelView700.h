@@ -17,18 +17,20 @@
 #include "panel/Assets700.h"
 #include "panel/DirtyTiles700.h"
 #include "panel/Rope700.h"
+#include "panel/Ticker700.h"
 #include "state/Cable700.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
 class KalvexProcessor;
 namespace juce { class RangedAudioParameter; }
 
-class PanelView700 : public juce::Component, public juce::Timer
+class PanelView700 : public juce::Component, public Ticker700
 {
 public:
     enum Kind : int { Knob = 0, Slider = 1, Switch = 2, Lever = 3, Toggle = 4, Button = 5 };
@@ -53,6 +55,18 @@ public:
         juce::String size;        // knob sheet key or button sprite key
         juce::String shape, color;
         juce::Rectangle<float> hit; // view pixels
+        const std::atomic<float>* source = nullptr; // the parameter's value; none for a button
+        bool bender = false;      // the keyboard's bender: drawn where the bend in use puts it
+    };
+
+    // What a lamp shows, resolved once from its id: a published level (as it is, limited to 1, or
+    // a signal lamp that goes dark while its overload lamp is lit), a state of the sequencer, or
+    // always lit or dark.
+    struct LedTap
+    {
+        enum Kind : int { Dark, Lit, Level, Limited, Signal, Running, Stopped, Step, Channel };
+        Kind kind = Dark;
+        int a = 0, b = 0; // the level (and the overload level); the step or channel, first 0
     };
 
     struct LedV
@@ -60,6 +74,7 @@ public:
         juce::String id;
         juce::Point<float> pos;
         juce::Colour colour;
+        LedTap tap;
     };
 
     struct MeterV
@@ -118,6 +133,8 @@ public:
     float value(const Ctl& c) const;
     // Brightness of a lamp, 0 dark .. 1 fully lit.
     float ledAmount(const juce::String& id) const;
+    float ledLevel(const LedTap& tap) const;
+    static LedTap ledTap(const juce::String& id);
 
     // Compares every drawn item with what was drawn last and adds the areas that changed.
     void collectChanges(juce::RectangleList<int>& dirty);

@@ -45,7 +45,7 @@ juce::Image halfSizePhoto(const Assets700& art, int w, int h)
 } // namespace
 
 PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
-    : proc(processor), assets(artwork)
+    : Ticker700(*this, When::always), proc(processor), assets(artwork)
 {
     setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
     setOpaque(true);
@@ -54,7 +54,7 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();
-    startTimerHz(30);
+    startTicking(30);
 }
 
 // The tile grid of the ropes follows the view's size (set once, from the artwork, in practice).
@@ -65,7 +65,7 @@ void PanelView700::resized()
 
 PanelView700::~PanelView700()
 {
-    stopTimer();
+    stopTicking();
     // Closed in the middle of a gesture: nothing the hand held may stay held.
     releaseHeldKey();
     if (pressed != nullptr && pressed->id == "adsr_manual")
@@ -110,6 +110,9 @@ void PanelView700::build()
     // Buttons send commands and are never bound to a parameter.
     auto add = [this](Ctl c) {
         c.param = c.kind == Button ? -1 : findPanelParam700(c.id.toRawUTF8());
+        if (c.param >= 0 && c.param < kNumPanelParams700)
+            c.source = proc.paramValues[static_cast<size_t>(c.param)];
+        c.bender = c.id == "kb_bender";
         ctls.push_back(c);
     };
 
@@ -190,8 +193,11 @@ void PanelView700::build()
     }
 
     for (const auto& r : records(layout, "leds"))
-        leds.push_back({r["id"].toString(), P(num(r, "x"), num(r, "y"), 1.4f),
-                        juce::Colour(r["color"].toString() == "green" ? 0xff3ee020u : 0xffff2a18u)});
+    {
+        const auto id = r["id"].toString();
+        leds.push_back({id, P(num(r, "x"), num(r, "y"), 1.4f),
+                        juce::Colour(r["color"].toString() == "green" ? 0xff3ee020u : 0xffff2a18u), ledTap(id)});
+    }
 
     for (const auto& r : records(layout, "meters"))
         meters.push_back({r["id"].toString(), num(r, "x"), num(r, "y"), num(r, "w"), num(r, "h")});
@@ -280,6 +286,8 @@ void PanelView700::setParam(const Ctl& c, float v)
 
 float PanelView700::value(const Ctl& c) const
 {
+    if (c.source != nullptr)
+        return c.source->load(std::memory_order_relaxed);
     if (c.param < 0 || c.param >= kNumPanelParams700)
         return 0.0f;
     const auto* v = proc.paramValues[static_cast<size_t>(c.param)];

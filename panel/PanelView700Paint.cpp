@@ -26,12 +26,8 @@ int positionOf(float v, int n)
 const juce::Colour kPanelDark(0xff0e0e0f);
 } // namespace
 
-float PanelView700::ledAmount(const juce::String& id) const
+PanelView700::LedTap PanelView700::ledTap(const juce::String& id)
 {
-    const auto& pub = proc.published;
-    if (pub.power.load(std::memory_order_relaxed) == 0)
-        return 0.0f;
-    auto level = [&pub](int k) { return pub.level[k].load(std::memory_order_relaxed); };
     using D = EngineDisplay700;
     struct Pair { const char* over; const char* sig; int overLevel; int sigLevel; };
     static const Pair pairs[] = {{"vcf1_over", "vcf1_sig", D::kVcf1Overload, D::kVcf1Signal},
@@ -41,35 +37,56 @@ float PanelView700::ledAmount(const juce::String& id) const
     for (const auto& p : pairs)
     {
         if (id == p.over)
-            return level(p.overLevel);
-        // The green lamp goes dark while the red one next to it is lit.
+            return {LedTap::Level, p.overLevel};
         if (id == p.sig)
-            return level(p.overLevel) <= 0.5f ? juce::jmin(level(p.sigLevel), 1.0f) : 0.0f;
+            return {LedTap::Signal, p.sigLevel, p.overLevel};
     }
-    if (id == "rm_sig")
-        return juce::jmin(level(D::kRingSignal), 1.0f);
-    if (id == "ef")
-        return level(D::kEnvFollower);
-    if (id == "lfo1")
-        return level(D::kLfo1);
-    if (id == "lfo2")
-        return level(D::kLfo2);
-    if (id == "pshaper")
-        return level(D::kPulseShaper);
-    if (id == "seq_clock")
-        return level(D::kSeqClock);
+    struct Single { const char* id; int level; bool limited; };
+    static const Single singles[] = {{"rm_sig", D::kRingSignal, true}, {"ef", D::kEnvFollower, false},
+                                     {"lfo1", D::kLfo1, false},        {"lfo2", D::kLfo2, false},
+                                     {"pshaper", D::kPulseShaper, false}, {"seq_clock", D::kSeqClock, false}};
+    for (const auto& s : singles)
+        if (id == s.id)
+            return {s.limited ? LedTap::Limited : LedTap::Level, s.level};
     if (id == "power")
-        return 1.0f;
-    const bool running = pub.running.load(std::memory_order_relaxed) != 0;
+        return {LedTap::Lit};
     if (id == "seq_start")
-        return running ? 1.0f : 0.0f;
+        return {LedTap::Running};
     if (id == "seq_stop")
-        return running ? 0.0f : 1.0f;
+        return {LedTap::Stopped};
     if (id.startsWith("step"))
-        return id.substring(4).getIntValue() == pub.currentStep.load(std::memory_order_relaxed) + 1 ? 1.0f : 0.0f;
+        return {LedTap::Step, id.substring(4).getIntValue() - 1};
     if (id.startsWith("ser_") && id.length() == 5)
-        return id.getLastCharacter() == 'a' + pub.currentChannel.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
-    return 0.0f;
+        return {LedTap::Channel, static_cast<int>(id.getLastCharacter() - 'a')};
+    return {};
+}
+
+float PanelView700::ledLevel(const LedTap& tap) const
+{
+    const auto& pub = proc.published;
+    if (pub.power.load(std::memory_order_relaxed) == 0)
+        return 0.0f;
+    auto level = [&pub](int k) { return pub.level[k].load(std::memory_order_relaxed); };
+    auto lit = [](bool on) { return on ? 1.0f : 0.0f; };
+    switch (tap.kind)
+    {
+        case LedTap::Level: return level(tap.a);
+        case LedTap::Limited: return juce::jmin(level(tap.a), 1.0f);
+        // The green lamp goes dark while the red one next to it is lit.
+        case LedTap::Signal: return level(tap.b) <= 0.5f ? juce::jmin(level(tap.a), 1.0f) : 0.0f;
+        case LedTap::Lit: return 1.0f;
+        case LedTap::Running: return lit(pub.running.load(std::memory_order_relaxed) != 0);
+        case LedTap::Stopped: return lit(pub.running.load(std::memory_order_relaxed) == 0);
+        case LedTap::Step: return lit(tap.a == pub.currentStep.load(std::memory_order_relaxed));
+        case LedTap::Channel: return lit(tap.a == pub.currentChannel.load(std::memory_order_relaxed));
+        case LedTap::Dark:
+        default: return 0.0f;
+    }
+}
+
+float PanelView700::ledAmount(const juce::String& id) const
+{
+    return ledLevel(ledTap(id));
 }
 
 float PanelView700::bendInUse() const
@@ -150,7 +167,7 @@ void PanelView700::paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) con
     {
         if (!cull.contains(led.pos))
             continue;
-        const float a = ledAmount(led.id);
+        const float a = ledLevel(led.tap);
         if (a <= 0.01f)
             continue;
         g.setGradientFill(juce::ColourGradient(led.colour.withAlpha(juce::jlimit(0.0f, 1.0f, 0.55f * a)), led.pos,
@@ -221,7 +238,7 @@ void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
         }
         case Slider:
         {
-            const float t = c.id == "kb_bender" ? juce::jlimit(0.0f, 1.0f, bendInUse() * 0.5f + 0.5f) : v;
+            const float t = c.bender ? juce::jlimit(0.0f, 1.0f, bendInUse() * 0.5f + 0.5f) : v;
             if (c.horiz)
                 Assets700::draw(g, assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0, 1.0f, 1.0f);
             else

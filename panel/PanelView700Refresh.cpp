@@ -12,7 +12,7 @@ int PanelView700::controlKey(const Ctl& c) const
 {
     if (c.kind == Button)
         return &c == pressed ? 1 : 0;
-    if (c.id == "kb_bender")
+    if (c.bender)
         return juce::roundToInt(bendInUse() * 1000.0f);
     return c.param < 0 ? 0 : juce::roundToInt(value(c) * 4000.0f);
 }
@@ -39,7 +39,7 @@ void PanelView700::collectChanges(juce::RectangleList<int>& dirty)
     {
         // A lamp at or below 0.01 is not drawn at all: that is its own step, so one that dims
         // from a glimmer to dark is repainted dark.
-        const float a = ledAmount(leds[i].id);
+        const float a = ledLevel(leds[i].tap);
         const int key = a <= 0.01f ? -1 : static_cast<int>(a * 8.0f);
         if (key == ledKeys[i])
             continue;

@@ -35,6 +35,18 @@ public:
         waiting.store(true);
     }
 
+    // While an open editor hands the values over on its own refresh, calling deliver() at least as
+    // often, the timer rests: the process then wakes for nothing here.
+    void setDrivenElsewhere(bool driven)
+    {
+        if (driven)
+            stopTimer();
+        else if (!isTimerRunning())
+            startTimer(kPeriodMs);
+    }
+    bool isDrivenElsewhere() const { return !isTimerRunning(); }
+    static constexpr int kPeriodMs = 20; // the host hears a learned controller within this
+
     // Message thread: every waiting value goes to the host now, in parameter order.
     void deliver()
     {
@@ -47,7 +59,6 @@ public:
 
 private:
     static constexpr float kEmpty = -1.0f; // no normalised value is negative
-    static constexpr int kPeriodMs = 20;   // the host hears a learned controller within this
 
     void timerCallback() override { deliver(); }
 

@@ -143,6 +143,9 @@ public:
     // Unmaps every controller that moves this parameter, not only the lowest.
     void forgetControllers(const juce::String& id);
 
+    // Learned controllers' values on their way to the host (HostHandOver700.h).
+    HostHandOver700& hostHandOver() { return toHost; }
+
     std::atomic<bool> manualGate{false};
     std::atomic<bool> midiActivity{false};
     PublishedValues700 published;
