@@ -2,7 +2,7 @@
 // view (learn menus, the preset menu, the settings' menus), drawn with the view's own look, and
 // the save dialog. A host may keep several editors of the plug-in open in one process; closing
 // one takes its own windows and leaves the others' alone. These need a real display (CTest runs
-// them under Xvfb as "editor_windows"); without one they are skipped.
+// them under Xvfb, with the other on-screen cases); without one they are skipped.
 #include "BarFixture.h"
 #include "MessagePump.h"
 #include "panel/MenuLook700.h"
