@@ -1,0 +1,93 @@
+// The panel's pictures at the scale of the screen. The photograph (and each sprite frame as it is
+// first drawn) is resampled once for the current device scale, the device pixels per view pixel,
+// so a repaint copies pixels instead of filtering them. A new scale is prepared by a background
+// job (the latest request wins, an older one is dropped unfinished) while the previous scale's
+// pictures are drawn scaled; only the first, when there is nothing yet to show, is made at once.
+// One scale is kept: the background and the sprite frames used at it.
+#pragma once
+
+#include "panel/Assets700.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+class PhotoCache700 : private juce::AsyncUpdater
+{
+public:
+    // Runs a job somewhere; the default is the cache's own background thread.
+    using Runner = std::function<void(std::function<void()>)>;
+
+    // photoPerView: photograph pixels per view pixel.
+    PhotoCache700(juce::Image photograph, float photoPerView);
+    ~PhotoCache700() override;
+
+    // Before drawing at device scale s: takes a finished job's result; asks for s when the cache is
+    // at another scale and the view stands still (while it moves, what there is is drawn scaled).
+    void prepare(float s, bool moving);
+
+    bool isValid() const { return background.isValid(); }
+    // The background at the cache's scale: view pixel (x, y) lies at (x, y) * scale() in it.
+    const juce::Image& image() const { return background; }
+    float scale() const { return current; }
+    // Whether a scale different from the current one is being prepared.
+    bool isPending() const;
+    // How many times the background was resampled.
+    int rebuilds() const { return rebuildCount; }
+
+    // The background under a view area at device scale s, each device pixel the nearest pixel of
+    // the cache: the cheap picture of a view in motion. Device pixel (i, j) of the result covers
+    // view position area.getPosition() + (i, j) / s. Valid until the next call.
+    juce::Image nearestArea(juce::Rectangle<int> area, float s);
+
+    // A sprite frame of the cache (as sprite()) picked nearest at device scale s, for the same.
+    juce::Image nearestSprite(const Sprite700& s, int frame, float size, float device);
+
+    // One frame of a sprite (sheet frame or whole picture) resampled for the cache's scale, the
+    // sprite drawn at `size` times its normal size (half its photo pixels per view pixel).
+    const juce::Image& sprite(const Sprite700& s, int frame, float size);
+
+    // Tests and benchmarks: a runner of their own, and waiting for what runs on the default one.
+    void setRunner(Runner r) { runner = std::move(r); }
+    void waitForJobs();
+
+    // Called on the message thread when a new scale is ready to draw.
+    std::function<void()> onReady;
+
+private:
+    struct Done
+    {
+        juce::Image image;
+        float scale = 0.0f;
+        int generation = 0;
+    };
+    class Worker;
+
+    void handleAsyncUpdate() override;
+    void take();
+
+    const juce::Image photo;
+    const float photoPerView;
+    juce::Image background;
+    juce::Image scratch; // nearestArea's pixels, kept while the view moves
+    std::vector<int> columns;
+    float current = 0.0f;
+    float requested = 0.0f;
+    int rebuildCount = 0;
+
+    std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::mutex> doneLock = std::make_shared<std::mutex>();
+    std::shared_ptr<Done> done = std::make_shared<Done>();
+    std::unique_ptr<Worker> worker;
+    Runner runner;
+
+    std::map<std::tuple<const Sprite700*, int, int>, juce::Image> frames;
+
+    JUCE_DECLARE_NON_COPYABLE(PhotoCache700)
+};
