@@ -123,7 +123,7 @@ void fullFrame(benchmark::State& state)
 // arrives turns back at once, so every frame is one of a glide.
 void glideFrame(benchmark::State& state)
 {
-    auto& w = window(1);
+    auto& w = window(int(state.range(0)));
     auto& port = w.editor->viewport();
     int target = 3;
     port.showView(target, true);
@@ -257,7 +257,7 @@ void tickTwentyRopesPainted(benchmark::State& state) { ropes(state, true); }
 
 BENCHMARK(windowCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(fullFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(glideFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(glideFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickOneKnobChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(tickTwentyRopesAtRest)->Unit(benchmark::kMillisecond);
@@ -288,7 +288,17 @@ void countInstructions(const char* only)
          [copy](Window& w) { juce::Graphics(w.image).drawImageAt(*copy, 0, 0); }},
         {"fullFrame/1", 1, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
         {"fullFrame/2", 2, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
-        {"glideFrame", 1,
+        {"glideFrame/1", 1,
+         [](Window& w) {
+             if (glideFrom != &w)
+                 w.editor->viewport().showView(3, true);
+             glideFrom = &w;
+             w.editor->viewport().timerCallback();
+             if (!w.editor->viewport().isGliding())
+                 w.editor->viewport().showView(1, true);
+         },
+         [](Window& w) { w.paintWindow(); }},
+        {"glideFrame/2", 2,
          [](Window& w) {
              if (glideFrom != &w)
                  w.editor->viewport().showView(3, true);
@@ -343,6 +353,22 @@ void countInstructions(const char* only)
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    if (argc > 2 && std::strcmp(argv[1], "--pictures") == 0)
+    {
+        // The frames the benchmark paints, as PNG files in the given folder, to look at.
+        const juce::File folder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
+        for (const int scale : {1, 2})
+        {
+            auto& w = window(scale);
+            w.paintWindow();
+            const auto file = folder.getChildFile("frame" + juce::String(scale) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);
+            std::printf("%s\n", file.getFullPathName().toRawUTF8());
+        }
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)
     {
         countInstructions(argc > 2 ? argv[2] : nullptr); // optionally one case, by name
