@@ -55,6 +55,14 @@ struct Window
 
     void paintWindow() { paintWindow(juce::RectangleList<int>(editor->getLocalBounds())); }
 
+    // What a step of the glide repaints: the port's area of the window (the bars stay as they are).
+    void paintPort()
+    {
+        auto& port = editor->viewport();
+        paintWindow(juce::RectangleList<int>(
+            editor->getLocalArea(&port, port.getLocalBounds().toFloat()).getSmallestIntegerContainer()));
+    }
+
     // The window area of what the panel marked in its own pixels.
     juce::RectangleList<int> windowAreas(const juce::RectangleList<int>& viewAreas)
     {
@@ -119,8 +127,9 @@ void fullFrame(benchmark::State& state)
     state.counters["px"] = double(w.image.getWidth()) * w.image.getHeight();
 }
 
-// Frames of the glide between the console and the whole panel, one 60 Hz step each; a glide that
-// arrives turns back at once, so every frame is one of a glide.
+// Frames of the glide between the console and the whole panel, one 60 Hz step each, painting what
+// the step repaints (the port's area); a glide that arrives turns back at once, so every frame is
+// one of a glide.
 void glideFrame(benchmark::State& state)
 {
     auto& w = window(int(state.range(0)));
@@ -136,7 +145,7 @@ void glideFrame(benchmark::State& state)
             port.showView(target, true);
             port.timerCallback();
         }
-        w.paintWindow();
+        w.paintPort();
     }
     port.showView(1, false);
     w.settle();
@@ -297,7 +306,7 @@ void countInstructions(const char* only)
              if (!w.editor->viewport().isGliding())
                  w.editor->viewport().showView(1, true);
          },
-         [](Window& w) { w.paintWindow(); }},
+         [](Window& w) { w.paintPort(); }},
         {"glideFrame/2", 2,
          [](Window& w) {
              if (glideFrom != &w)
@@ -307,7 +316,7 @@ void countInstructions(const char* only)
              if (!w.editor->viewport().isGliding())
                  w.editor->viewport().showView(1, true);
          },
-         [](Window& w) { w.paintWindow(); }},
+         [](Window& w) { w.paintPort(); }},
         {"tickOneKnobChanged", 1, [](Window&) {},
          [&knob, &dirty](Window& w) {
              w.proc.apvts.getParameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);

@@ -52,7 +52,16 @@ void pickNearest(const juce::Image& source, juce::Image& target, int w, int h, d
         lastRow = row;
         const auto* in = reinterpret_cast<const juce::uint32*>(from.getLinePointer(row));
         const int* column = columns.data();
-        for (int i = 0; i < w; ++i)
+        int i = 0;
+        for (; i + 4 <= w; i += 4)
+        {
+            const auto a = in[column[i]], b = in[column[i + 1]], c = in[column[i + 2]], d = in[column[i + 3]];
+            out[i] = a;
+            out[i + 1] = b;
+            out[i + 2] = c;
+            out[i + 3] = d;
+        }
+        for (; i < w; ++i)
             out[i] = in[column[i]];
     }
 }
