@@ -6,6 +6,7 @@ namespace screenimage700
 {
 namespace
 {
+#if JUCE_LINUX || JUCE_BSD
 class Pixels : public juce::ImagePixelData
 {
 public:
@@ -47,10 +48,20 @@ private:
     juce::HeapBlock<juce::uint8> data;
     const int lineStride;
 };
+#endif
 } // namespace
 
 juce::Image make(int width, int height, bool clear)
 {
+#if JUCE_LINUX || JUCE_BSD
     return juce::Image(*new Pixels(width, height, clear));
+#else
+    // Other systems draw their windows from images of their own: an opaque ARGB image keeps the
+    // four-byte pixels, converted as any image is when drawn.
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, width), juce::jmax(1, height), false, juce::SoftwareImageType());
+    if (clear)
+        image.clear(image.getBounds(), juce::Colours::black);
+    return image;
+#endif
 }
 } // namespace screenimage700

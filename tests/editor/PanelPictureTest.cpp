@@ -137,7 +137,10 @@ TEST_F(PanelPicture, TheLargeSnapshotIsAsSharpAsThePhotograph)
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
         g.drawImageTransformed(half, juce::AffineTransform::scale(2.0f).translated(-float(inPhoto.getX()), -float(inPhoto.getY())));
     }
-    EXPECT_LT(detail(enlarged, enlarged.getBounds()) / original, 0.9) << "the measure does not see softness";
+    const double before = detail(enlarged, enlarged.getBounds());
+    EXPECT_LT(before / original, 0.9) << "the measure does not see softness";
+    RecordProperty("detail", (juce::String(original, 2) + " photograph, " + juce::String(shown, 2) + " snapshot, "
+                                 + juce::String(before, 2) + " half size enlarged").toStdString());
 }
 
 // A knob and a toggle changed: the window repainted only where the panel marked (mapped through the
