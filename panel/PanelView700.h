@@ -191,7 +191,8 @@ public:
     // The photograph and sprites at the scale of the screen.
     PhotoCache700& photoCache() { return photos; }
 
-    // Prints what the panel repainted, per second, every 80 ticks (off by default).
+    // Prints what the panel repainted, per second, every 80 ticks, and the frame intervals of each
+    // glide as it ends (off by default).
     void setPaintStatistics(bool on) { debugPaint = on; }
 
     const std::vector<Ctl>& controls() const { return ctls; }
@@ -208,6 +209,15 @@ private:
     void paintMeters(juce::Graphics& g) const;
     void paintHeldKeys(juce::Graphics& g) const;
     void paintControl(juce::Graphics& g, const Ctl& c) const;
+    // The sprite a control shows now, its frame and where its anchor stands (no sprite: none).
+    struct SpriteAt
+    {
+        const Sprite700* sprite = nullptr;
+        juce::Point<float> pos;
+        int frame = 0;
+    };
+    SpriteAt spriteOf(const Ctl& c) const;
+    std::vector<PhotoCache700::SpriteUse> spritesInUse() const;
     void paintCables(juce::Graphics& g, juce::Rectangle<float> cull) const;
     void paintReadout(juce::Graphics& g, const Ctl& c) const;
     juce::Rectangle<float> visibleArea() const;
@@ -260,6 +270,14 @@ private:
     mutable PhotoCache700 photos; // prepared as painting finds the scale
     bool moving = false;
     mutable float paintScale = 1.0f; // device pixels per view pixel of the paint under way
+    // The frames of a glide, printed with the repaint statistics when it ends.
+    struct GlideFrames
+    {
+        int frames = 0;
+        double first = 0, last = 0, worst = 0; // ms
+    };
+    mutable GlideFrames glide;
+    void countGlideFrame() const;
 
     std::vector<Ctl> ctls;
     std::vector<int> paintOrder; // knobs with fine knobs last, then everything else in list order

@@ -43,6 +43,7 @@ PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
     setOpaque(true);
     setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
     photos.onReady = [this] { repaint(); };
+    photos.spritesInUse = [this] { return spritesInUse(); };
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();

@@ -8,6 +8,7 @@
 #include "plugin/KalvexProcessor.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -104,6 +105,8 @@ void PanelView700::paint(juce::Graphics& g)
     const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
     photos.prepare(device, moving);
     paintScale = device;
+    if (moving && debugPaint)
+        countGlideFrame();
     if (!photos.isValid())
     {
         g.fillAll(kPanelDark);
@@ -193,8 +196,29 @@ void PanelView700::setMoving(bool now)
     if (moving == now)
         return;
     moving = now;
+    if (moving)
+        glide = {};
     if (!moving)
+    {
+        if (debugPaint && glide.frames > 1)
+        {
+            const double span = glide.last - glide.first;
+            std::printf("glide: %d frames in %.0f ms, mean interval %.1f ms, worst %.1f ms\n", glide.frames, span,
+                        span / (glide.frames - 1), glide.worst);
+            std::fflush(stdout);
+        }
         repaint(); // drawn once more at the scale it stopped at, which prepares that scale
+    }
+}
+
+void PanelView700::countGlideFrame() const
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (glide.frames++ == 0)
+        glide.first = now;
+    else
+        glide.worst = juce::jmax(glide.worst, now - glide.last);
+    glide.last = now;
 }
 
 void PanelView700::paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) const
@@ -256,6 +280,12 @@ void PanelView700::paintHeldKeys(juce::Graphics& g) const
 
 void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
 {
+    if (const auto at = spriteOf(c); at.sprite != nullptr)
+        drawSprite(g, *at.sprite, at.pos, at.frame);
+}
+
+PanelView700::SpriteAt PanelView700::spriteOf(const Ctl& c) const
+{
     const float v = value(c);
     switch (c.kind)
     {
@@ -263,40 +293,34 @@ void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
         {
             const auto sheet = assets.knobs.find(c.size);
             if (sheet == assets.knobs.end())
-                return;
+                return {};
             const bool fine = c.size == "KF";
             const float t = c.steps < 1 ? v : juce::jlimit(0.0f, 1.0f, c.steps > 1 ? v / float(c.steps - 1) : 0.0f);
             const float angle = fine ? v * 300.0f - 150.0f : c.a0 + (c.a1 - c.a0) * t;
             const int frames = juce::jmax(1, sheet->second.frames);
             const int frame = ((juce::roundToInt(frames * angle / 360.0f) % frames) + frames) % frames;
             // A fine knob stands on top of the pitch knob it shares a centre with.
-            drawSprite(g, sheet->second, P(c.x, c.y, fine ? 7.2f : 0.0f), frame);
-            return;
+            return {&sheet->second, P(c.x, c.y, fine ? 7.2f : 0.0f), frame};
         }
         case Slider:
         {
             const float t = c.id == "kb_bender" ? juce::jlimit(0.0f, 1.0f, bendInUse() * 0.5f + 0.5f) : v;
             if (c.horiz)
-                drawSprite(g, assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0);
-            else
-                drawSprite(g, assets.faderV, P(c.x, c.y1 - (c.y1 - c.y0) * t, 0), 0);
-            return;
+                return {&assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0};
+            return {&assets.faderV, P(c.x, c.y1 - (c.y1 - c.y0) * t, 0), 0};
         }
         case Switch:
         {
             const float travel = c.length - 4.0f;
             const float f = fractionOf(positionOf(v, c.positions), c.positions);
             if (c.vertical)
-                drawSprite(g, assets.nubV, P(c.x, c.y - travel / 2 + f * travel, 0), 0);
-            else
-                drawSprite(g, assets.nubH, P(c.x - travel / 2 + f * travel, c.y, 0), 0);
-            return;
+                return {&assets.nubV, P(c.x, c.y - travel / 2 + f * travel, 0), 0};
+            return {&assets.nubH, P(c.x - travel / 2 + f * travel, c.y, 0), 0};
         }
         case Lever:
         {
             const float f = fractionOf(positionOf(v, c.positions), c.positions);
-            drawSprite(g, assets.lever, P(c.x, c.y0 + f * (c.y1 - c.y0), 0), 0);
-            return;
+            return {&assets.lever, P(c.x, c.y0 + f * (c.y1 - c.y0), 0), 0};
         }
         case Toggle:
         {
@@ -308,22 +332,35 @@ void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
                 bat = k == 0 ? &assets.batLeft : &assets.batRight;
             else
                 bat = k == 0 ? &assets.batUp : &assets.batDown;
-            drawSprite(g, *bat, P(c.x, c.y, 0), 0);
-            return;
+            return {bat, P(c.x, c.y, 0), 0};
         }
         case Button:
         {
             // An unpressed button is part of the photograph.
             if (&c != pressed)
-                return;
+                return {};
             const auto cap = assets.buttons.find(c.size);
             if (cap != assets.buttons.end())
-                drawSprite(g, cap->second, P(c.x, c.y, 0), 0);
-            return;
+                return {&cap->second, P(c.x, c.y, 0), 0};
+            return {};
         }
         default:
-            return;
+            return {};
     }
+}
+
+std::vector<PhotoCache700::SpriteUse> PanelView700::spritesInUse() const
+{
+    // Every control's frame as it stands, and every plug's, whether in view or not: a glide to
+    // another part of the panel then finds them ready.
+    std::vector<PhotoCache700::SpriteUse> uses;
+    uses.reserve(ctls.size() + assets.plugs.size());
+    for (const auto& c : ctls)
+        if (const auto at = spriteOf(c); at.sprite != nullptr)
+            uses.push_back({at.sprite, at.frame, 1.0f});
+    for (const auto& plug : assets.plugs)
+        uses.push_back({&plug.second, 0, 1.0f});
+    return uses;
 }
 
 juce::Rectangle<float> PanelView700::visibleArea() const

@@ -25,6 +25,30 @@ juce::Image makeBackground(const juce::Image& photo, float photoPerView, float s
                                     resample700::scaledSize(photo.getHeight(), photoScale));
     return resample700::resampleInto(photo, photo.getBounds(), photoScale, out, stop) ? out : juce::Image();
 }
+// Where a frame of a sprite lies in its image, the frame number wrapped into the sheet.
+std::pair<int, juce::Rectangle<int>> frameArea(const Sprite700& s, int frame)
+{
+    if (s.frames < 2)
+        return {0, s.image.getBounds()};
+    // A sheet that gives no column count is read as one row rather than divided by zero.
+    const int cols = s.cols > 0 ? s.cols : s.frames;
+    frame = ((frame % s.frames) + s.frames) % s.frames;
+    return {frame, {s.size * (frame % cols), s.size * (frame / cols), s.size, s.size}};
+}
+
+// One frame at `size` times its normal size (half its photo pixels per view pixel), for the cache
+// scale cs.
+juce::Image makeFrame(const Sprite700& s, juce::Rectangle<int> area, float size, float cs)
+{
+    const double scale = double(size) * 0.5 * double(cs);
+    if (std::abs(scale - 1.0) < 1.0e-4)
+        return s.image.getClippedImage(area).convertedToFormat(juce::Image::ARGB);
+    auto made = resample700::resample(s.image, area, scale, juce::Image::ARGB);
+    // No faint halo past the sprite's own pixels, where a repaint of its area would not reach.
+    resample700::keepFootprint(s.image, area, scale, made);
+    return made;
+}
+
 // Device pixel (i, j) of `to` takes the pixel of `from` under source position
 // (x0 + (i + 0.5) step, y0 + (j + 0.5) step), clamped to its edges. Both have four-byte pixels.
 void pickNearest(const juce::Image& source, juce::Image& target, int w, int h, double x0, double y0, double step,
@@ -147,11 +171,12 @@ void PhotoCache700::prepare(float s, bool moving)
         return;
     if (!background.isValid())
     {
-        // Nothing to show yet: the first picture is made at once.
+        // Nothing to show yet: the first picture is made at once, the sprite frames in use after.
         background = makeBackground(photo, photoPerView, s, {});
         current = requested = s;
         ++rebuildCount;
         frames.clear();
+        startJob(s, true);
         return;
     }
     if (sameScale(s, current) && !sameScale(requested, current))
@@ -165,14 +190,45 @@ void PhotoCache700::prepare(float s, bool moving)
     if (moving || sameScale(s, current) || sameScale(s, requested))
         return;
     requested = s;
+    startJob(s, false);
+}
+
+void PhotoCache700::startJob(float s, bool framesOnly)
+{
     const int mine = generation->fetch_add(1) + 1;
-    auto job = [gen = generation, lock = doneLock, out = done, mine, s, image = photo, perView = photoPerView] {
+    std::vector<std::pair<FrameKey, Sprite700>> uses;
+    if (spritesInUse)
+        for (const auto& use : spritesInUse())
+            if (use.sprite != nullptr && use.sprite->image.isValid())
+            {
+                const FrameKey key(use.sprite, frameArea(*use.sprite, use.frame).first, juce::roundToInt(use.size * 1000.0f));
+                if (!framesOnly || frames.find(key) == frames.end())
+                    uses.emplace_back(key, *use.sprite);
+            }
+    if (framesOnly && uses.empty())
+        return;
+    auto job = [gen = generation, lock = doneLock, out = done, mine, s, framesOnly, uses = std::move(uses),
+                image = photo, perView = photoPerView] {
         auto stop = [gen, mine] { return gen->load() != mine; };
-        const juce::Image made = makeBackground(image, perView, s, stop);
-        if (!made.isValid() || stop())
-            return;
+        Done result;
+        result.scale = s;
+        result.generation = mine;
+        result.ready = true;
+        if (!framesOnly)
+        {
+            result.image = makeBackground(image, perView, s, stop);
+            if (!result.image.isValid())
+                return;
+        }
+        for (const auto& [key, sprite] : uses)
+        {
+            if (stop())
+                return;
+            const auto frame = frameArea(sprite, std::get<1>(key));
+            result.frames.emplace(key, makeFrame(sprite, frame.second, float(std::get<2>(key)) / 1000.0f, s));
+        }
         const std::lock_guard<std::mutex> hold(*lock);
-        *out = {made, s, mine};
+        *out = std::move(result);
     };
     if (runner)
         runner(std::move(job));
@@ -189,18 +245,27 @@ void PhotoCache700::take()
     Done result;
     {
         const std::lock_guard<std::mutex> hold(*doneLock);
-        if (!done->image.isValid())
+        if (!done->ready)
             return;
         result = std::move(*done);
         *done = {};
     }
-    // Only the latest request's picture is shown; an older one that finished late is dropped.
-    if (result.generation != generation->load() || !sameScale(result.scale, requested))
+    // Only the latest request's pictures are taken; older ones that finished late are dropped.
+    if (result.generation != generation->load())
+        return;
+    if (!result.image.isValid())
+    {
+        // Sprite frames for the scale there is.
+        if (sameScale(result.scale, current))
+            frames.insert(std::make_move_iterator(result.frames.begin()), std::make_move_iterator(result.frames.end()));
+        return;
+    }
+    if (!sameScale(result.scale, requested))
         return;
     background = result.image;
     current = result.scale;
     ++rebuildCount;
-    frames.clear();
+    frames = std::move(result.frames);
 }
 
 bool PhotoCache700::isPending() const
@@ -248,33 +313,19 @@ juce::Image PhotoCache700::nearestSprite(const Sprite700& s, int frame, float si
     return out;
 }
 
+bool PhotoCache700::hasSprite(const Sprite700& s, int frame, float size) const
+{
+    return frames.count(FrameKey(&s, frameArea(s, frame).first, juce::roundToInt(size * 1000.0f))) > 0;
+}
+
 const juce::Image& PhotoCache700::sprite(const Sprite700& s, int frame, float size)
 {
     static const juce::Image none;
     if (!s.image.isValid() || current <= 0.0f)
         return none;
-    juce::Rectangle<int> area = s.image.getBounds();
-    if (s.frames >= 2)
-    {
-        // A sheet that gives no column count is read as one row rather than divided by zero.
-        const int cols = s.cols > 0 ? s.cols : s.frames;
-        frame = ((frame % s.frames) + s.frames) % s.frames;
-        area = {s.size * (frame % cols), s.size * (frame / cols), s.size, s.size};
-    }
-    else
-        frame = 0;
-    const auto key = std::make_tuple(&s, frame, juce::roundToInt(size * 1000.0f));
+    const auto [wrapped, area] = frameArea(s, frame);
+    const FrameKey key(&s, wrapped, juce::roundToInt(size * 1000.0f));
     if (const auto found = frames.find(key); found != frames.end())
         return found->second;
-    const double scale = double(size) * 0.5 * double(current);
-    juce::Image made;
-    if (std::abs(scale - 1.0) < 1.0e-4)
-        made = s.image.getClippedImage(area).convertedToFormat(juce::Image::ARGB);
-    else
-    {
-        made = resample700::resample(s.image, area, scale, juce::Image::ARGB);
-        // No faint halo past the sprite's own pixels, where a repaint of its area would not reach.
-        resample700::keepFootprint(s.image, area, scale, made);
-    }
-    return frames.emplace(key, made).first->second;
+    return frames.emplace(key, makeFrame(s, area, size, current)).first->second;
 }

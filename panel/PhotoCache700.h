@@ -46,12 +46,25 @@ public:
     // view position area.getPosition() + (i, j) / s. Valid until the next call.
     juce::Image nearestArea(juce::Rectangle<int> area, float s);
 
+    // Whether that frame is made already at the cache's scale.
+    bool hasSprite(const Sprite700& s, int frame, float size) const;
+
     // A sprite frame of the cache (as sprite()) picked nearest at device scale s, for the same.
     juce::Image nearestSprite(const Sprite700& s, int frame, float size, float device);
 
     // One frame of a sprite (sheet frame or whole picture) resampled for the cache's scale, the
     // sprite drawn at `size` times its normal size (half its photo pixels per view pixel).
     const juce::Image& sprite(const Sprite700& s, int frame, float size);
+
+    // The sprite frames a new scale is prepared with, beside the background, so that parts of the
+    // panel coming into view find theirs ready; asked on the message thread when a job starts.
+    struct SpriteUse
+    {
+        const Sprite700* sprite = nullptr;
+        int frame = 0;
+        float size = 1.0f;
+    };
+    std::function<std::vector<SpriteUse>()> spritesInUse;
 
     // Tests and benchmarks: a runner of their own, and waiting for what runs on the default one.
     void setRunner(Runner r) { runner = std::move(r); }
@@ -61,12 +74,18 @@ public:
     std::function<void()> onReady;
 
 private:
+    using FrameKey = std::tuple<const Sprite700*, int, int>;
+    using Frames = std::map<FrameKey, juce::Image>;
     struct Done
     {
-        juce::Image image;
+        juce::Image image; // null for a job that made sprite frames only
+        Frames frames;
         float scale = 0.0f;
         int generation = 0;
+        bool ready = false;
     };
+    // Starts a job that makes the background (unless framesOnly) and the frames in use at s.
+    void startJob(float s, bool framesOnly);
     class Worker;
 
     void handleAsyncUpdate() override;
@@ -87,7 +106,7 @@ private:
     std::unique_ptr<Worker> worker;
     Runner runner;
 
-    std::map<std::tuple<const Sprite700*, int, int>, juce::Image> frames;
+    Frames frames;
 
     JUCE_DECLARE_NON_COPYABLE(PhotoCache700)
 };

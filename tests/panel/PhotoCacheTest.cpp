@@ -113,6 +113,43 @@ TEST(PhotoCache, TheBackgroundThreadDeliversTheNewScale)
     EXPECT_EQ(cache.rebuilds(), 2);
 }
 
+// The job that prepares a scale makes the sprite frames in use too: drawn afterwards, a frame of
+// the new scale is there already, the same picture the cache would make on the spot.
+TEST(PhotoCache, TheJobMakesTheSpriteFramesInUse)
+{
+    juce::Image sheet(juce::Image::ARGB, 64, 32, true);
+    juce::Graphics(sheet).fillEllipse(36.0f, 4.0f, 24.0f, 24.0f);
+    Sprite700 knob;
+    knob.image = sheet;
+    knob.size = 32;
+    knob.frames = 2;
+    knob.cols = 2;
+    PhotoCache700 cache(gradient(200, 120), 2.0f);
+    HeldJobs held;
+    cache.setRunner(held.runner());
+    cache.spritesInUse = [&knob] { return std::vector<PhotoCache700::SpriteUse>{{&knob, 1, 1.0f}}; };
+    cache.prepare(1.0f, false);
+    ASSERT_EQ(held.jobs.size(), 1u) << "no job for the first scale's frames";
+    held.runAll();
+    cache.prepare(0.62f, false);
+    held.runAll();
+    cache.prepare(0.62f, false);
+    ASSERT_FLOAT_EQ(cache.scale(), 0.62f);
+    EXPECT_TRUE(cache.hasSprite(knob, 1, 1.0f));
+    EXPECT_FALSE(cache.hasSprite(knob, 0, 1.0f)); // not in use
+    const auto made = cache.sprite(knob, 1, 1.0f);
+    PhotoCache700 fresh(gradient(200, 120), 2.0f);
+    fresh.prepare(0.62f, false);
+    const auto onTheSpot = fresh.sprite(knob, 1, 1.0f);
+    ASSERT_EQ(made.getBounds(), onTheSpot.getBounds());
+    EXPECT_EQ(made.getPixelData(), cache.sprite(knob, 3, 1.0f).getPixelData()) << "frame 3 of two is frame 1";
+    int differing = 0;
+    for (int y = 0; y < made.getHeight(); ++y)
+        for (int x = 0; x < made.getWidth(); ++x)
+            differing += made.getPixelAt(x, y) != onTheSpot.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 using PanelPictures = PanelViewFixture;
 
 // Painted at a new scale while its pictures are still being prepared, the view shows the previous
@@ -126,7 +163,8 @@ TEST_F(PanelPictures, APendingScaleShowsThePreviousOne)
     EXPECT_EQ(view->photoCache().rebuilds(), 1);
 
     const auto meanwhile = view->createComponentSnapshot(view->getLocalBounds(), true, 0.5f);
-    ASSERT_EQ(held.jobs.size(), 1u);
+    ASSERT_FALSE(held.jobs.empty()); // the new scale's (and the first scale's sprite frames, overtaken)
+    EXPECT_TRUE(view->photoCache().isPending());
     EXPECT_EQ(view->photoCache().rebuilds(), 1);
     held.runAll();
     const auto ready = view->createComponentSnapshot(view->getLocalBounds(), true, 0.5f);
