@@ -1,8 +1,9 @@
-// The panel's pictures at the scale of the screen. The photograph (and each sprite frame as it is
-// first drawn) is resampled once for the current device scale, the device pixels per view pixel,
-// so a repaint copies pixels instead of filtering them. A new scale is prepared by a background
-// job (the latest request wins, an older one is dropped unfinished) while the previous scale's
-// pictures are drawn scaled; only the first, when there is nothing yet to show, is made at once.
+// The panel's pictures at the scale of the screen. The photograph and each sprite frame are
+// resampled once for the current device scale, the device pixels per view pixel, so a repaint
+// copies pixels instead of filtering them. A new scale is prepared by a background job, the
+// photograph with the sprite frames in use (the latest request wins, an older one is dropped
+// unfinished), while the previous scale's pictures are drawn scaled; only the first picture, when
+// there is nothing yet to show, is made at once, and a frame no job made is made when first drawn.
 // One scale is kept: the background and the sprite frames used at it.
 #pragma once
 
