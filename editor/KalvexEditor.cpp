@@ -4,6 +4,8 @@
 #include "panel/MenuLook700.h"
 #include "plugin/KalvexProcessor.h"
 
+#include <cmath>
+
 // The processor's editor is made here, beside the editor, so that the plug-in layer never includes
 // the editor's headers.
 juce::AudioProcessorEditor* KalvexProcessor::createEditor()
@@ -130,6 +132,14 @@ void KalvexEditor::showPage(int page)
 
 void KalvexEditor::paint(juce::Graphics& g)
 {
+    // The panel's window paints all of its area; a fill under it would be drawn over at once.
+    if (port.isVisible())
+    {
+        const auto area = getLocalArea(&port, port.getLocalBounds().toFloat());
+        g.excludeClipRegion(juce::Rectangle<int>::leftTopRightBottom(
+            int(std::ceil(area.getX())), int(std::ceil(area.getY())), int(std::floor(area.getRight())),
+            int(std::floor(area.getBottom()))));
+    }
     g.fillAll(juce::Colour(0xff0e0e0f));
 }
 

@@ -47,17 +47,19 @@ void PanelPort700::showView(int index, bool animate)
     targetX = place(pw / 2 - z * centre.x, float(view.getWidth()), pw, z);
     targetY = place(ph / 2 - z * centre.y, float(view.getHeight()), ph, z);
     if (animate)
+    {
+        view.setMoving(true);
         startTimerHz(60);
+    }
     else
-        settle();
+        stop();
 }
 
 void PanelPort700::scrollBy(float dy)
 {
     targetX = place(targetX, float(view.getWidth()), float(getWidth()), targetZoom);
     targetY = place(targetY + dy, float(view.getHeight()), float(getHeight()), targetZoom);
-    stopTimer();
-    settle();
+    stop();
 }
 
 void PanelPort700::resized()
@@ -75,11 +77,17 @@ void PanelPort700::timerCallback()
     if (std::abs(targetZoom - zoom) < 0.001f && std::abs(targetX - offsetX) < 0.5f
         && std::abs(targetY - offsetY) < 0.5f)
     {
-        stopTimer();
-        settle();
+        stop();
         return;
     }
     apply();
+}
+
+void PanelPort700::stop()
+{
+    stopTimer();
+    settle();
+    view.setMoving(false);
 }
 
 void PanelPort700::settle()
@@ -95,7 +103,22 @@ void PanelPort700::apply()
     view.setTransform(juce::AffineTransform(zoom, 0, offsetX, 0, zoom, offsetY));
 }
 
+juce::Rectangle<int> PanelPort700::coveredByView(const juce::Component& within) const
+{
+    // The whole pixels of `within` that the opaque panel view paints over, none when it is not shown.
+    if (view.getParentComponent() != this || !view.isVisible() || !isVisible())
+        return {};
+    const auto shown = within.getLocalArea(&view, view.getLocalBounds().toFloat())
+                           .getIntersection(within.getLocalArea(this, getLocalBounds().toFloat()));
+    return juce::Rectangle<int>::leftTopRightBottom(int(std::ceil(shown.getX())), int(std::ceil(shown.getY())),
+                                                    int(std::floor(shown.getRight())),
+                                                    int(std::floor(shown.getBottom())));
+}
+
 void PanelPort700::paint(juce::Graphics& g)
 {
+    // Only what the panel leaves uncovered (the sides of a view narrower than the window).
+    if (const auto covered = coveredByView(*this); !covered.isEmpty())
+        g.excludeClipRegion(covered);
     g.fillAll(juce::Colour(0xff0e0e0f));
 }

@@ -27,6 +27,8 @@ public:
     float getTargetZoom() const { return targetZoom; }
 
     void paint(juce::Graphics& g) override;
+    // The whole pixels of a component (this or one holding it) that the panel view covers.
+    juce::Rectangle<int> coveredByView(const juce::Component& within) const;
     void resized() override;
     // One step of the glide (60 Hz while a view change is under way).
     void timerCallback() override;
@@ -36,6 +38,8 @@ private:
     // offset kept where the panel still covers the port.
     static float place(float wanted, float panelSize, float portSize, float z);
     void settle();
+    // Ends a glide where it is headed; the view prepares its pictures for the scale it ends at.
+    void stop();
     void apply();
 
     PanelView700& view;

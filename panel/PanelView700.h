@@ -16,6 +16,7 @@
 
 #include "panel/Assets700.h"
 #include "panel/DirtyTiles700.h"
+#include "panel/PhotoCache700.h"
 #include "panel/Rope700.h"
 #include "panel/Ticker700.h"
 #include "state/Cable700.h"
@@ -201,7 +202,14 @@ public:
 
     // Drives the panel with synthesised gestures and prints the cables and four values.
     void selfTest();
-    // Prints what the panel repainted, per second, every 80 ticks (off by default).
+    // While the window onto the view moves it (a glide), the pictures at hand are drawn scaled;
+    // when it stops, they are prepared again for the scale it stopped at.
+    void setMoving(bool moving);
+    // The photograph and sprites at the scale of the screen.
+    PhotoCache700& photoCache() { return photos; }
+
+    // Prints what the panel repainted, per second, every 80 ticks, and the frame intervals of each
+    // glide as it ends (off by default).
     void setPaintStatistics(bool on) { debugPaint = on; }
 
     const std::vector<Ctl>& controls() const { return ctls; }
@@ -213,11 +221,20 @@ public:
 
 private:
     // Painting, one concern each.
-    void paintBackground(juce::Graphics& g, juce::Rectangle<int> clip) const;
+    void paintBackground(juce::Graphics& g, juce::Rectangle<int> clip, float device) const;
     void paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) const;
     void paintMeters(juce::Graphics& g) const;
     void paintHeldKeys(juce::Graphics& g) const;
     void paintControl(juce::Graphics& g, const Ctl& c) const;
+    // The sprite a control shows now, its frame and where its anchor stands (no sprite: none).
+    struct SpriteAt
+    {
+        const Sprite700* sprite = nullptr;
+        juce::Point<float> pos;
+        int frame = 0;
+    };
+    SpriteAt spriteOf(const Ctl& c) const;
+    std::vector<PhotoCache700::SpriteUse> spritesInUse() const;
     void paintCables(juce::Graphics& g, juce::Rectangle<float> cull) const;
     void paintReadout(juce::Graphics& g, const Ctl& c) const;
     juce::Rectangle<float> visibleArea() const;
@@ -230,6 +247,10 @@ private:
     // Marks what a rope drawn before and after its step covers, piece by piece.
     void markRopeArea(const Rope& before, const Rope& after);
     void drawPlug(juce::Graphics& g, int jack, const juce::String& colour) const;
+    // One frame of a sprite from the cache, its anchor on pos (view pixels), `size` times its normal
+    // size; placed on whole pixels of the cache, so it lines up with the photograph under it.
+    void drawSprite(juce::Graphics& g, const Sprite700& sprite, juce::Point<float> pos, int frame,
+                    float size = 1.0f) const;
     void paintCarried(juce::Graphics& g, int layer) const;
     // The loose plug of the carried cable, enlarged a little as it is lifted: where its foot is
     // drawn, and the pixels it covers, for the carried rope in a given state.
@@ -263,7 +284,17 @@ private:
 
     KalvexProcessor& proc;
     const Assets700& assets;
-    juce::Image photo; // the background photograph at half size, the view's own size
+    mutable PhotoCache700 photos; // prepared as painting finds the scale
+    bool moving = false;
+    mutable float paintScale = 1.0f; // device pixels per view pixel of the paint under way
+    // The frames of a glide, printed with the repaint statistics when it ends.
+    struct GlideFrames
+    {
+        int frames = 0;
+        double first = 0, last = 0, worst = 0; // ms
+    };
+    mutable GlideFrames glide;
+    void countGlideFrame() const;
 
     std::vector<Ctl> ctls;
     std::vector<int> paintOrder; // knobs with fine knobs last, then everything else in list order

@@ -30,27 +30,20 @@ juce::Rectangle<float> between(juce::Point<float> a, juce::Point<float> b)
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-// The photograph filtered once to the view's size. The shared artwork's copy is made once per
-// process, like the artwork itself, so opening the editor again costs nothing here.
-juce::Image halfSizePhoto(const Assets700& art, int w, int h)
-{
-    if (!art.background.isValid())
-        return {};
-    auto reduce = [&art, w, h] { return art.background.rescaled(w, h, juce::Graphics::mediumResamplingQuality); };
-    if (&art != &Assets700::get())
-        return reduce();
-    static const juce::Image shared = reduce();
-    return shared.getWidth() == w && shared.getHeight() == h ? shared : reduce();
-}
 } // namespace
 
 PanelView700::PanelView700(KalvexProcessor& processor, const Assets700& artwork)
-    : Ticker700(*this, When::always), proc(processor), assets(artwork)
+    : Ticker700(*this, When::always), proc(processor), assets(artwork),
+      // The view is half the photograph's size: two photograph pixels to a view pixel.
+      photos(artwork.background, artwork.background.isValid() && artwork.width >= 2
+                                     ? float(artwork.background.getWidth()) / float(int(float(artwork.width) * 0.5f))
+                                     : 2.0f)
 {
     setSize(static_cast<int>(assets.width * 0.5f), static_cast<int>(assets.height * 0.5f));
     setOpaque(true);
     setWantsKeyboardFocus(true); // Escape cancels a carried cable or a pending learn
-    photo = halfSizePhoto(assets, getWidth(), getHeight());
+    photos.onReady = [this] { repaint(); };
+    photos.spritesInUse = [this] { return spritesInUse(); };
     build();
     rebuildCables();
     lastTick = statStart = juce::Time::getMillisecondCounterHiRes();

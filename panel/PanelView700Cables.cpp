@@ -116,7 +116,7 @@ void PanelView700::drawPlug(juce::Graphics& g, int jack, const juce::String& col
     if (!validJack(jack) || sprite == assets.plugs.end())
         return;
     // The plug's anchor is its foot, on the panel surface.
-    Assets700::draw(g, sprite->second, P(jk700::jacks[jack].x, jk700::jacks[jack].y, 0), 0, 1.0f, 1.0f);
+    drawSprite(g, sprite->second, P(jk700::jacks[jack].x, jk700::jacks[jack].y, 0), 0);
 }
 
 void PanelView700::paintCables(juce::Graphics& g, juce::Rectangle<float> cull) const
@@ -149,7 +149,7 @@ void PanelView700::paintCarried(juce::Graphics& g, int layer) const
         drawCable(g, dragCurve, dragColour, false);
         const auto sprite = assets.plugs.find(dragColour);
         if (sprite != assets.plugs.end())
-            Assets700::draw(g, sprite->second, carriedPlugFoot(dragRope), 0, kCarriedPlugScale, 1.0f);
+            drawSprite(g, sprite->second, carriedPlugFoot(dragRope), 0, kCarriedPlugScale);
     }
 }
 
@@ -165,5 +165,6 @@ juce::Rectangle<int> PanelView700::carriedPlugArea(const Rope& rope) const
 {
     const auto sprite = assets.plugs.find(dragColour);
     return sprite == assets.plugs.end() ? juce::Rectangle<int>()
-                                        : Assets700::area(sprite->second, carriedPlugFoot(rope), kCarriedPlugScale);
+                                        : Assets700::area(sprite->second, carriedPlugFoot(rope), kCarriedPlugScale)
+                                              .expanded(1); // drawn on the cache's whole pixels
 }

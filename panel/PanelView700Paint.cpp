@@ -8,6 +8,7 @@
 #include "plugin/KalvexProcessor.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -116,14 +117,22 @@ juce::Rectangle<float> PanelView700::meterWindow(const MeterV& m) const
 
 void PanelView700::paint(juce::Graphics& g)
 {
-    g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
     const auto clip = g.getClipBounds().getIntersection(getLocalBounds());
-    if (!photo.isValid())
+    // Device pixels per view pixel: the window's zoom and the display's scale together.
+    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
+    photos.prepare(device, moving);
+    paintScale = device;
+    if (moving && debugPaint)
+        countGlideFrame();
+    if (!photos.isValid())
     {
         g.fillAll(kPanelDark);
         return;
     }
-    paintBackground(g, clip);
+    // At the cache's own scale every picture is a copy of whole pixels; drawn scaled (a glide, or
+    // while the new scale is prepared) the cheapest filter keeps frames coming.
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    paintBackground(g, clip, device);
 
     const float s = mm();
     const auto cull = clip.toFloat().expanded(10 * s, 14 * s);
@@ -152,12 +161,81 @@ const PanelView700::Ctl* PanelView700::readoutControl() const
     return shown != nullptr && shown->param >= 0 && (shown->kind == Knob || shown->kind == Slider) ? shown : nullptr;
 }
 
-void PanelView700::paintBackground(juce::Graphics& g, juce::Rectangle<int> clip) const
+void PanelView700::paintBackground(juce::Graphics& g, juce::Rectangle<int> clip, float device) const
 {
-    // The photograph at view size, copied pixel for pixel: the same pixels whatever the clip, so a
-    // partial repaint matches a full one exactly, and no filtering is paid per repaint.
-    g.drawImage(photo, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), clip.getX(), clip.getY(),
-                clip.getWidth(), clip.getHeight());
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(clip);
+    g.setOpacity(1.0f);
+    // The cache's pixel (x, y) covers view pixels from (x, y) / scale: drawn there, the whole
+    // transform is a translation and the renderer copies the clip's part of it.
+    if (std::abs(device / photos.scale() - 1.0f) < 1.0e-3f)
+    {
+        g.drawImageTransformed(photos.image(), juce::AffineTransform::scale(1.0f / photos.scale()));
+        return;
+    }
+    // At another scale (a glide, or while the new scale is prepared): the clip's part of the
+    // cache picked nearest at the device scale, then copied the same way.
+    const auto picture = photos.nearestArea(clip, device);
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / device).translated(clip.toFloat().getPosition()));
+}
+
+void PanelView700::drawSprite(juce::Graphics& g, const Sprite700& sprite, juce::Point<float> pos, int frame,
+                              float size) const
+{
+    if (!sprite.image.isValid())
+        return;
+    // Drawn at the cache's scale, a frame is copied; at another (in motion) it is picked nearest
+    // at the device scale first, and then copied.
+    const bool exact = std::abs(paintScale / photos.scale() - 1.0f) < 1.0e-3f;
+    const float cs = exact ? photos.scale() : paintScale, k = 0.5f * size;
+    // The frame's corner on a whole pixel of the cache, the same grid the photograph lies on.
+    const float left = std::round((pos.x - sprite.anchorX * k) * cs) / cs;
+    const float top = std::round((pos.y - sprite.anchorY * k) * cs) / cs;
+    const int edge = sprite.frames >= 2 ? sprite.size : 0;
+    const float w = float(edge > 0 ? edge : sprite.image.getWidth()) * k;
+    const float h = float(edge > 0 ? edge : sprite.image.getHeight()) * k;
+    // Narrowed to the sprite's own area first, the renderer works on a few rectangles of the
+    // clip only, and a sprite outside every one of them costs nothing.
+    const auto covered = juce::Rectangle<float>(left, top, w, h).expanded(1.0f / cs).getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects(covered))
+        return;
+    const auto picture = exact ? photos.sprite(sprite, frame, size) : photos.nearestSprite(sprite, frame, size, cs);
+    if (!picture.isValid())
+        return;
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(covered);
+    g.setOpacity(1.0f); // whatever colour was set last, the picture is drawn whole
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / cs).translated(left, top));
+}
+
+void PanelView700::setMoving(bool now)
+{
+    if (moving == now)
+        return;
+    moving = now;
+    if (moving)
+        glide = {};
+    if (!moving)
+    {
+        if (debugPaint && glide.frames > 1)
+        {
+            const double span = glide.last - glide.first;
+            std::printf("glide: %d frames in %.0f ms, mean interval %.1f ms, worst %.1f ms\n", glide.frames, span,
+                        span / (glide.frames - 1), glide.worst);
+            std::fflush(stdout);
+        }
+        repaint(); // drawn once more at the scale it stopped at, which prepares that scale
+    }
+}
+
+void PanelView700::countGlideFrame() const
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (glide.frames++ == 0)
+        glide.first = now;
+    else
+        glide.worst = juce::jmax(glide.worst, now - glide.last);
+    glide.last = now;
 }
 
 void PanelView700::paintLeds(juce::Graphics& g, juce::Rectangle<float> cull) const
@@ -219,6 +297,12 @@ void PanelView700::paintHeldKeys(juce::Graphics& g) const
 
 void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
 {
+    if (const auto at = spriteOf(c); at.sprite != nullptr)
+        drawSprite(g, *at.sprite, at.pos, at.frame);
+}
+
+PanelView700::SpriteAt PanelView700::spriteOf(const Ctl& c) const
+{
     const float v = value(c);
     switch (c.kind)
     {
@@ -226,40 +310,34 @@ void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
         {
             const auto sheet = assets.knobs.find(c.size);
             if (sheet == assets.knobs.end())
-                return;
+                return {};
             const bool fine = c.size == "KF";
             const float t = c.steps < 1 ? v : juce::jlimit(0.0f, 1.0f, c.steps > 1 ? v / float(c.steps - 1) : 0.0f);
             const float angle = fine ? v * 300.0f - 150.0f : c.a0 + (c.a1 - c.a0) * t;
             const int frames = juce::jmax(1, sheet->second.frames);
             const int frame = ((juce::roundToInt(frames * angle / 360.0f) % frames) + frames) % frames;
             // A fine knob stands on top of the pitch knob it shares a centre with.
-            Assets700::draw(g, sheet->second, P(c.x, c.y, fine ? 7.2f : 0.0f), frame, 1.0f, 1.0f);
-            return;
+            return {&sheet->second, P(c.x, c.y, fine ? 7.2f : 0.0f), frame};
         }
         case Slider:
         {
             const float t = c.bender ? juce::jlimit(0.0f, 1.0f, bendInUse() * 0.5f + 0.5f) : v;
             if (c.horiz)
-                Assets700::draw(g, assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0, 1.0f, 1.0f);
-            else
-                Assets700::draw(g, assets.faderV, P(c.x, c.y1 - (c.y1 - c.y0) * t, 0), 0, 1.0f, 1.0f);
-            return;
+                return {&assets.faderH, P(c.x0 + (c.x1 - c.x0) * t, c.y, 0), 0};
+            return {&assets.faderV, P(c.x, c.y1 - (c.y1 - c.y0) * t, 0), 0};
         }
         case Switch:
         {
             const float travel = c.length - 4.0f;
             const float f = fractionOf(positionOf(v, c.positions), c.positions);
             if (c.vertical)
-                Assets700::draw(g, assets.nubV, P(c.x, c.y - travel / 2 + f * travel, 0), 0, 1.0f, 1.0f);
-            else
-                Assets700::draw(g, assets.nubH, P(c.x - travel / 2 + f * travel, c.y, 0), 0, 1.0f, 1.0f);
-            return;
+                return {&assets.nubV, P(c.x, c.y - travel / 2 + f * travel, 0), 0};
+            return {&assets.nubH, P(c.x - travel / 2 + f * travel, c.y, 0), 0};
         }
         case Lever:
         {
             const float f = fractionOf(positionOf(v, c.positions), c.positions);
-            Assets700::draw(g, assets.lever, P(c.x, c.y0 + f * (c.y1 - c.y0), 0), 0, 1.0f, 1.0f);
-            return;
+            return {&assets.lever, P(c.x, c.y0 + f * (c.y1 - c.y0), 0), 0};
         }
         case Toggle:
         {
@@ -271,22 +349,35 @@ void PanelView700::paintControl(juce::Graphics& g, const Ctl& c) const
                 bat = k == 0 ? &assets.batLeft : &assets.batRight;
             else
                 bat = k == 0 ? &assets.batUp : &assets.batDown;
-            Assets700::draw(g, *bat, P(c.x, c.y, 0), 0, 1.0f, 1.0f);
-            return;
+            return {bat, P(c.x, c.y, 0), 0};
         }
         case Button:
         {
             // An unpressed button is part of the photograph.
             if (&c != pressed)
-                return;
+                return {};
             const auto cap = assets.buttons.find(c.size);
             if (cap != assets.buttons.end())
-                Assets700::draw(g, cap->second, P(c.x, c.y, 0), 0, 1.0f, 1.0f);
-            return;
+                return {&cap->second, P(c.x, c.y, 0), 0};
+            return {};
         }
         default:
-            return;
+            return {};
     }
+}
+
+std::vector<PhotoCache700::SpriteUse> PanelView700::spritesInUse() const
+{
+    // Every control's frame as it stands, and every plug's, whether in view or not: a glide to
+    // another part of the panel then finds them ready.
+    std::vector<PhotoCache700::SpriteUse> uses;
+    uses.reserve(ctls.size() + assets.plugs.size());
+    for (const auto& c : ctls)
+        if (const auto at = spriteOf(c); at.sprite != nullptr)
+            uses.push_back({at.sprite, at.frame, 1.0f});
+    for (const auto& plug : assets.plugs)
+        uses.push_back({&plug.second, 0, 1.0f});
+    return uses;
 }
 
 juce::Rectangle<float> PanelView700::visibleArea() const

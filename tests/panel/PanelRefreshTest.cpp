@@ -123,7 +123,9 @@ TEST_F(Refresh, NeedlesHeldKeysAndTheBenderRepaintWhatTheyCover)
         ASSERT_FALSE(dirty.isEmpty()) << c.what;
         const auto after = paintAll();
         EXPECT_GT(differingPixels(before, after), 0) << c.what;
-        EXPECT_EQ(differingPixels(paintOver(before, dirty), after), 0) << c.what;
+        const auto diff = compare(paintOver(before, dirty), after);
+        EXPECT_EQ(diff.count, 0) << c.what << " differs in " << diff.area.toString() << ", repainted "
+                                 << dirty.getBounds().toString();
         before = after;
     }
 }
