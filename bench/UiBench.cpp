@@ -283,10 +283,22 @@ struct Counted
     std::function<void(Window&)> prepare, op;
 };
 
+// One 60 Hz step of a glide between the whole panel and the console, started on the first step
+// in a window and turned back whenever it arrives, so that every counted frame is one of a glide.
+void glideStep(Window& w)
+{
+    static Window* glideFrom = nullptr;
+    if (glideFrom != &w)
+        w.editor->viewport().showView(3, true);
+    glideFrom = &w;
+    w.editor->viewport().timerCallback();
+    if (!w.editor->viewport().isGliding())
+        w.editor->viewport().showView(1, true);
+}
+
 // Under callgrind: each case's operation counted five times, one dump per time, named after it.
 void countInstructions(const char* only)
 {
-    static Window* glideFrom = nullptr;
     int knob = 0;
     auto copy = std::make_shared<juce::Image>();
     juce::RectangleList<int> dirty;
@@ -297,26 +309,8 @@ void countInstructions(const char* only)
          [copy](Window& w) { juce::Graphics(w.image).drawImageAt(*copy, 0, 0); }},
         {"fullFrame/1", 1, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
         {"fullFrame/2", 2, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
-        {"glideFrame/1", 1,
-         [](Window& w) {
-             if (glideFrom != &w)
-                 w.editor->viewport().showView(3, true);
-             glideFrom = &w;
-             w.editor->viewport().timerCallback();
-             if (!w.editor->viewport().isGliding())
-                 w.editor->viewport().showView(1, true);
-         },
-         [](Window& w) { w.paintPort(); }},
-        {"glideFrame/2", 2,
-         [](Window& w) {
-             if (glideFrom != &w)
-                 w.editor->viewport().showView(3, true);
-             glideFrom = &w;
-             w.editor->viewport().timerCallback();
-             if (!w.editor->viewport().isGliding())
-                 w.editor->viewport().showView(1, true);
-         },
-         [](Window& w) { w.paintPort(); }},
+        {"glideFrame/1", 1, glideStep, [](Window& w) { w.paintPort(); }},
+        {"glideFrame/2", 2, glideStep, [](Window& w) { w.paintPort(); }},
         {"tickOneKnobChanged", 1, [](Window&) {},
          [&knob, &dirty](Window& w) {
              w.proc.apvts.getParameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);

@@ -1,6 +1,7 @@
 // The editor as a musician opens it: its size and proportions, the console framed, the four views
 // placed as they should be, the glide that arrives and stops, scrolling that stops at the edges,
 // the two pages, and processor notifications that follow the editor's life.
+#include "EditorFixture.h"
 #include "editor/KalvexEditor.h"
 #include "plugin/KalvexProcessor.h"
 #include "EditorTestSupport.h"
@@ -11,41 +12,10 @@
 
 namespace
 {
-class Editor : public ::testing::Test
+class Editor : public EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        // The player's settings file sits beside the user presets: a folder of the test's own, so
-        // no size chosen elsewhere opens these editors.
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("kalvex_editor_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        ASSERT_TRUE(root.createDirectory().wasOk());
-        proc = std::make_unique<KalvexProcessor>();
-        proc->userPresetFolder = root.getChildFile("Presets");
-        open();
-    }
-    void TearDown() override
-    {
-        close();
-        root.deleteRecursively();
-    }
-    void open()
-    {
-        editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
-    }
-    void close()
-    {
-        proc->editorBeingDeleted(editor.get());
-        editor.reset();
-    }
-
-    juce::File root;
     PanelPort700& port() { return editor->viewport(); }
-
-    std::unique_ptr<KalvexProcessor> proc;
-    std::unique_ptr<KalvexEditor> editor;
 };
 
 TEST_F(Editor, OpensAtItsSizeOnTheConsole)

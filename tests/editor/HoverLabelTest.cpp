@@ -2,6 +2,7 @@
 // control the mouse rests on its name and value (switches too), a readout shows at once while a
 // knob turns; every label sits inside the window with text at least 12 pixels high. The editor at
 // its opening size with a label is written to snapshots/ to be looked at.
+#include "EditorFixture.h"
 #include "EditorTestSupport.h"
 #include "editor/KalvexEditor.h"
 #include "engine/Jacks700.h"
@@ -11,25 +12,13 @@
 
 namespace
 {
-class Labels : public ::testing::Test
+class Labels : public EditorFixture
 {
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("kalvex_labels_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        ASSERT_TRUE(root.createDirectory().wasOk());
-        proc = std::make_unique<KalvexProcessor>();
-        proc->userPresetFolder = root.getChildFile("Presets");
-        editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
+        EditorFixture::SetUp();
         ASSERT_EQ(editor->getWidth(), 1116);
-    }
-    void TearDown() override
-    {
-        proc->editorBeingDeleted(editor.get()); // as a host does before it deletes the editor
-        editor.reset();
-        root.deleteRecursively();
     }
 
     PanelView700& panel() { return editor->panel(); }
@@ -56,10 +45,6 @@ protected:
         EXPECT_FALSE(a.isEmpty());
         EXPECT_TRUE(editor->getLocalBounds().contains(a)) << a.toString();
     }
-
-    juce::File root;
-    std::unique_ptr<KalvexProcessor> proc;
-    std::unique_ptr<KalvexEditor> editor;
 };
 
 TEST_F(Labels, AJackNamesItselfAndWhatItIsPatchedTo)

@@ -2,6 +2,7 @@
 // snapshot of 3600 x 2312 holds the photograph's own detail in a bare patch of panel (the half-size
 // copy enlarged, as the panel used to be drawn, does not); and through the window's zoom and a
 // display scale, repainting only what a change marked gives the pixels of a full repaint.
+#include "EditorFixture.h"
 #include "editor/KalvexEditor.h"
 #include "plugin/KalvexProcessor.h"
 
@@ -12,26 +13,14 @@
 
 namespace
 {
-class PanelPicture : public ::testing::Test
+class PanelPicture : public EditorFixture
 {
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("kalvex_picture_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        ASSERT_TRUE(root.createDirectory().wasOk());
-        proc = std::make_unique<KalvexProcessor>();
-        proc->userPresetFolder = root.getChildFile("Presets");
-        editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
+        EditorFixture::SetUp();
         editor->setSize(1116, 716);
         editor->showView(1, false);
-    }
-    void TearDown() override
-    {
-        proc->editorBeingDeleted(editor.get());
-        editor.reset();
-        root.deleteRecursively();
     }
 
     // The whole window at a display scale, or painted over an earlier picture within areas only.
@@ -47,10 +36,6 @@ protected:
         editor->paintEntireComponent(g, true);
         return image;
     }
-
-    juce::File root;
-    std::unique_ptr<KalvexProcessor> proc;
-    std::unique_ptr<KalvexEditor> editor;
 };
 
 // Mean absolute Laplacian of the brightness: how much fine detail a patch holds.

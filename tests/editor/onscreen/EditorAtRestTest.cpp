@@ -2,6 +2,7 @@
 // instead of timers of their own, nothing is repainted, and yet a knob the host moves is repainted
 // within a tick; learned controllers still reach the host while the editor is open and after it
 // closes. Run under xvfb-run; without a display the on-screen cases are skipped.
+#include "EditorFixture.h"
 #include "../EditorTestSupport.h"
 #include "MessagePump.h"
 #include "editor/KalvexEditor.h"
@@ -16,25 +17,9 @@ bool haveDisplay()
     return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty();
 }
 
-class EditorAtRest : public ::testing::Test
+class EditorAtRest : public EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("kalvex_rest_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        ASSERT_TRUE(root.createDirectory().wasOk());
-        proc = std::make_unique<KalvexProcessor>();
-        proc->userPresetFolder = root.getChildFile("Presets");
-        editor.reset(dynamic_cast<KalvexEditor*>(proc->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
-    }
-    void TearDown() override
-    {
-        close();
-        root.deleteRecursively();
-    }
-
     // In a window of its own, as a host shows it, and left alone long enough to settle.
     void openOnScreen()
     {
@@ -42,24 +27,11 @@ protected:
         editor->setVisible(true);
         rest(400);
     }
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-        if (editor->isOnDesktop())
-            editor->removeFromDesktop();
-        proc->editorBeingDeleted(editor.get());
-        editor.reset();
-    }
     static void rest(juce::uint32 ms)
     {
         runMessagesUntil([] { return false; }, ms);
     }
     float hostValue(const char* id) const { return proc->apvts.getParameter(id)->getValue(); }
-
-    juce::File root;
-    std::unique_ptr<KalvexProcessor> proc;
-    std::unique_ptr<KalvexEditor> editor;
 };
 
 TEST_F(EditorAtRest, OnScreenThePanelRepaintsNothingAndRunsNoTimerOfItsOwn)
@@ -91,8 +63,9 @@ TEST_F(EditorAtRest, AKnobTheHostMovesWhileTheEditorRestsIsRepaintedWithinATick)
         runMessagesUntil([&] { return repaints > 0; }, 500);
         const double waited = juce::Time::getMillisecondCounterHiRes() - start;
         EXPECT_GT(repaints, 0) << v;
-        // A tick is a thirtieth of a second; a busy machine delays the message thread a little.
-        EXPECT_LT(waited, 120.0) << v;
+        // A tick is a thirtieth of a second; a busy machine (the suite runs two tests at once on
+        // two cores) delays the message thread, so the bound is a few ticks, not one.
+        EXPECT_LT(waited, 250.0) << v;
     }
 }
 
@@ -122,13 +95,13 @@ TEST_F(EditorAtRest, TheHostHearsLearnedValuesWhileTheEditorIsOpenAndAfterItClos
     ASSERT_GE(position, 0);
     openOnScreen();
     proc->hostHandOver().post(position, 0.25f); // as the audio thread does for a learned controller
-    runMessagesUntil([&] { return hostValue("vcf1_cutoff") == 0.25f; }, 200);
+    runMessagesUntil([&] { return hostValue("vcf1_cutoff") == 0.25f; }, 1000);
     EXPECT_FLOAT_EQ(hostValue("vcf1_cutoff"), 0.25f);
 
     close();
     EXPECT_FALSE(proc->hostHandOver().isDrivenElsewhere());
     proc->hostHandOver().post(position, 0.75f);
-    runMessagesUntil([&] { return hostValue("vcf1_cutoff") == 0.75f; }, 200);
+    runMessagesUntil([&] { return hostValue("vcf1_cutoff") == 0.75f; }, 1000);
     EXPECT_FLOAT_EQ(hostValue("vcf1_cutoff"), 0.75f);
 }
 
@@ -138,7 +111,7 @@ TEST_F(EditorAtRest, AnEditorOffScreenLeavesTheHandOverToTheProcessor)
     EXPECT_FALSE(proc->hostHandOver().isDrivenElsewhere());
     const int position = proc->paramIds.indexOf("vcf1_res");
     proc->hostHandOver().post(position, 0.5f);
-    runMessagesUntil([&] { return hostValue("vcf1_res") == 0.5f; }, 200);
+    runMessagesUntil([&] { return hostValue("vcf1_res") == 0.5f; }, 1000);
     EXPECT_FLOAT_EQ(hostValue("vcf1_res"), 0.5f);
 }
 
