@@ -38,6 +38,25 @@ inline KalvexProcessor& processor()
     std::abort();
 }
 
+// Fails unless every sample of the buffer is finite and within full scale.
+inline void checkAudio(const juce::AudioBuffer<float>& buffer, const char* what)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+            if (!(std::abs(buffer.getSample(ch, s)) <= 1.0f))
+                fail(what, "");
+}
+
+// Plays a chord of three well-formed notes for one block of the buffer's size, then checks it.
+inline void playChordAndCheck(KalvexProcessor& p, juce::AudioBuffer<float>& buffer, const char* what)
+{
+    juce::MidiBuffer midi;
+    for (int note : {48, 60, 67})
+        midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
+    p.processBlock(buffer, midi);
+    checkAudio(buffer, what);
+}
+
 inline void checkInstrument(KalvexProcessor& p)
 {
     for (int i = 0; i < kNumPanelParams700; ++i)
@@ -67,13 +86,6 @@ inline void checkInstrument(KalvexProcessor& p)
             fail("controller mapped to nothing", "");
 
     juce::AudioBuffer<float> buffer(2, 64);
-    juce::MidiBuffer midi;
-    for (int note : {48, 60, 67})
-        midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(100)), 0);
-    p.processBlock(buffer, midi);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int s = 0; s < buffer.getNumSamples(); ++s)
-            if (!(std::abs(buffer.getSample(ch, s)) <= 1.0f))
-                fail("audio not finite or above full scale", "");
+    playChordAndCheck(p, buffer, "audio not finite or above full scale");
 }
 } // namespace fuzz700

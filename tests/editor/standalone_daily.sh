@@ -29,32 +29,8 @@ KALVEX_JACKS="$from,$to" timeout -s TERM 200 "$app" >"$log" 2>&1 &
 runner=$!
 trap 'kill "$runner" 2>/dev/null; wait "$runner" 2>/dev/null; kill "$jack" 2>/dev/null; wait "$jack" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- app output (last 60 lines)" >&2
-    tail -n 60 "$log" >&2
-    exit 1
-}
-
-wait_for() {
-    local limit="$1"
-    shift
-    for _ in $(seq 1 $((limit * 4))); do
-        "$@" && return 0
-        sleep 0.25
-    done
-    return 1
-}
-
-window=""
-find_window() {
-    window="$(xdotool search --onlyvisible --name '^Kalvex$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/standalone_window.sh"
 wait_for 90 find_window || fail "no Kalvex window appeared"
-geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-}
 reported() {
     grep -q '^bare ' "$log" && grep -q "^jack $from [0-9]" "$log"
 }

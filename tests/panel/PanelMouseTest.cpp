@@ -27,20 +27,6 @@ protected:
         return c.horiz ? a.panelToView(c.x0 + (c.x1 - c.x0) * v, c.y, 8) : a.panelToView(c.x, c.y1 - (c.y1 - c.y0) * v, 8);
     }
 
-    // A point on the panel where no control, jack or key is.
-    juce::Point<float> bare()
-    {
-        for (int y = 40; y < view->getHeight(); y += 17)
-            for (int x = 40; x < view->getWidth(); x += 17)
-            {
-                const juce::Point<float> p{static_cast<float>(x), static_cast<float>(y)};
-                if (view->controlAt(p) == nullptr && view->jackAt(p) < 0 && view->keyAt(p) < 0)
-                    return p;
-            }
-        ADD_FAILURE() << "no bare panel";
-        return {};
-    }
-
     juce::Point<float> keyCentre(int i)
     {
         for (const auto& k : view->keyList())
@@ -325,7 +311,7 @@ TEST_F(Mouse, DragScrollingMovesWithTheHandWhileTheViewMovesUnderIt)
             offset += dy;
             view->setTransform(juce::AffineTransform::scale(zoom).translated(0, offset));
         };
-        const auto start = view->localPointToGlobal(bare());
+        const auto start = view->localPointToGlobal(bareSpot());
         auto at = [this](juce::Point<float> screen) { return view->getLocalPoint(nullptr, screen); };
         press(at(start));
         for (int i = 1; i <= 5; ++i)
