@@ -167,7 +167,7 @@ void tickNothingChanged(benchmark::State& state)
 void tickOneKnobChanged(benchmark::State& state)
 {
     auto& w = window(1);
-    auto* cutoff = w.proc.apvts.getParameter("vcf1_res");
+    auto* cutoff = w.proc.parameter("vcf1_res");
     juce::RectangleList<int> dirty;
     int n = 0;
     double pixels = 0;
@@ -313,7 +313,7 @@ void countInstructions(const char* only)
         {"glideFrame/2", 2, glideStep, [](Window& w) { w.paintPort(); }},
         {"tickOneKnobChanged", 1, [](Window&) {},
          [&knob, &dirty](Window& w) {
-             w.proc.apvts.getParameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);
+             w.proc.parameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);
              dirty.clear();
              w.view().collectChanges(dirty);
              dirty.consolidate();

@@ -33,11 +33,11 @@ public:
         }
         text << "held";
         for (int n = 0; n < 128; ++n)
-            if (proc.published.heldKeys[n].load() != 0)
+            if (proc.display().heldKeys[n].load() != 0)
                 text << " " << n;
         text << "\n";
-        const float level = juce::jmax(proc.published.level[EngineDisplay700::kMeterL].load(),
-                                       proc.published.level[EngineDisplay700::kMeterR].load());
+        const float level = juce::jmax(proc.display().level[EngineDisplay700::kMeterL].load(),
+                                       proc.display().level[EngineDisplay700::kMeterR].load());
         if (level > 1.0e-3f)
             sounding = true;
         else if (level < 1.0e-4f)

@@ -76,8 +76,8 @@ ExtView700::ExtView700(KalvexProcessor& processor) : Ticker700(*this, When::whil
         jassert(k >= 0); // the ten ids are fixed members of the settings table
         jassert(items.size() < static_cast<size_t>(kNumExtParams700));
         item.setting = &extParams700()[static_cast<size_t>(k)];
-        item.value = kalvex.extValues[static_cast<size_t>(k)];
-        item.learnPosition = kalvex.paramIds.indexOf(item.id);
+        item.value = kalvex.settingValues()[static_cast<size_t>(k)];
+        item.learnPosition = kalvex.parameterIds().indexOf(item.id);
         items.push_back(std::move(item));
     }
     startTicking(20);
@@ -130,7 +130,7 @@ void ExtView700::resized()
 
 bool ExtView700::isInert(const Item& item) const
 {
-    return item.id == "vcf1_mode" && kalvex.extValues[ext700::vcf1_model]->load() < 0.5f;
+    return item.id == "vcf1_mode" && kalvex.settingValue(ext700::vcf1_model) < 0.5f;
 }
 
 int ExtView700::controllerOf(const Item& item) const

@@ -43,7 +43,7 @@ void ExtView700::setWithGesture(const Item& item, float plainValue, const void* 
 {
     // One change, one gesture, so a host records it as a single automation move, and one step of
     // the history (the wheel's notches on one item join into one).
-    auto* parameter = kalvex.apvts.getParameter(item.id);
+    auto* parameter = kalvex.parameter(item.id);
     const bool ownStep = !kalvex.history.isOpen();
     kalvex.history.begin();
     parameter->beginChangeGesture();
@@ -58,7 +58,7 @@ void ExtView700::endDrag()
     // The host hears the end of every gesture it heard begin, or its touch automation stays
     // latched on the setting.
     if (dragItem != nullptr)
-        kalvex.apvts.getParameter(dragItem->id)->endChangeGesture();
+        kalvex.parameter(dragItem->id)->endChangeGesture();
     dragItem = nullptr;
 }
 
@@ -99,7 +99,7 @@ void ExtView700::mouseDown(const juce::MouseEvent& e)
         dragLastY = e.position.y;
         dragPosition = positionOf(*item->setting, valueOf(*item));
         kalvex.history.begin(); // the whole drag is one step
-        kalvex.apvts.getParameter(item->id)->beginChangeGesture();
+        kalvex.parameter(item->id)->beginChangeGesture();
     }
     repaint();
 }

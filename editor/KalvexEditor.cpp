@@ -80,7 +80,7 @@ KalvexEditor::KalvexEditor(KalvexProcessor& p) : juce::AudioProcessorEditor(p), 
     // The width this instance was left at, else the one last chosen in any, else the opening size.
     int width = rememberedWidth;
     if (width <= 0)
-        width = EditorMemory700::lastWidth(kalvex.userPresetFolder);
+        width = EditorMemory700::lastWidth(kalvex.presetFolder());
     if (width <= 0)
         width = static_cast<int>(designWidth * 0.62);
     width = juce::jlimit(designWidth / 3, static_cast<int>(designWidth * 1.3), width);
@@ -98,7 +98,7 @@ KalvexEditor::~KalvexEditor()
     kalvex.hostHandOver().setDrivenElsewhere(false);
     keys.releaseAll();
     if (getWidth() > 0)
-        EditorMemory700::storeWidth(kalvex.userPresetFolder, getWidth());
+        EditorMemory700::storeWidth(kalvex.presetFolder(), getWidth());
     // No notification may reach an editor on its way out.
     kalvex.onCablesChanged = nullptr;
     kalvex.onPresetChanged = nullptr;

@@ -14,7 +14,7 @@ const juce::Colour kValue(0xffe2ded3);
 // A choice setting's position as the page shows it.
 int positionOf(const KalvexProcessor& p, int setting)
 {
-    return juce::roundToInt(p.extValues[static_cast<size_t>(setting)]->load());
+    return juce::roundToInt(p.settingValue(setting));
 }
 
 juce::String textOf(int setting, int position)
@@ -41,9 +41,9 @@ LowerBar700::Shown LowerBar700::read() const
     s.clock = positionOf(kalvex, ext700::seq_clock);
     s.model = positionOf(kalvex, ext700::vcf1_model);
     s.lamp = midiLedTicks >= 1;
-    s.running = kalvex.published.running.load() != 0;
-    s.step = kalvex.published.currentStep.load();
-    const double load = kalvex.published.processingLoad.load();
+    s.running = kalvex.display().running.load() != 0;
+    s.step = kalvex.display().currentStep.load();
+    const double load = kalvex.display().processingLoad.load();
     s.learning = kalvex.learnTarget();
     s.loadTenths = std::isfinite(load) ? static_cast<int>(std::lround(juce::jlimit(0.0, 1.0e6, load) * 1000.0)) : 0;
     return s;
@@ -51,7 +51,7 @@ LowerBar700::Shown LowerBar700::read() const
 
 void LowerBar700::poll()
 {
-    if (kalvex.midiActivity.exchange(false))
+    if (kalvex.takeMidiActivity())
         midiLedTicks = kLampTicks;
     else if (midiLedTicks > 0)
         --midiLedTicks;
@@ -115,9 +115,9 @@ void LowerBar700::paint(juce::Graphics& g)
 
 juce::String LowerBar700::learnMessage(int position) const
 {
-    if (position < 0 || position >= kalvex.paramIds.size())
+    if (position < 0 || position >= kalvex.parameterIds().size())
         return {};
-    const auto* parameter = kalvex.apvts.getParameter(kalvex.paramIds[position]);
-    const auto name = parameter != nullptr ? parameter->getName(60) : kalvex.paramIds[position];
+    const auto* parameter = kalvex.parameter(kalvex.parameterIds()[position]);
+    const auto name = parameter != nullptr ? parameter->getName(60) : kalvex.parameterIds()[position];
     return name + " waits for a MIDI controller: move one. Esc, or Cancel MIDI Learn in the menu, stops waiting.";
 }

@@ -112,7 +112,7 @@ void TopBar700::recorded(const std::function<void()>& change)
 
 void TopBar700::step(int delta)
 {
-    const int n = static_cast<int>(kalvex.presets.size());
+    const int n = static_cast<int>(kalvex.presetList().size());
     if (n > 0)
         recorded([this, n, delta] { kalvex.loadPreset((n + (kalvex.getCurrentProgram() + delta) % n) % n); });
 }
@@ -122,9 +122,9 @@ void TopBar700::refresh()
     const int current = kalvex.getCurrentProgram();
     const auto name = kalvex.presetName();
     juce::String category;
-    if (static_cast<size_t>(current) < kalvex.presets.size()
-        && kalvex.presets[static_cast<size_t>(current)].name == name)
-        category = kalvex.presets[static_cast<size_t>(current)].category;
+    if (static_cast<size_t>(current) < kalvex.presetList().size()
+        && kalvex.presetList()[static_cast<size_t>(current)].name == name)
+        category = kalvex.presetList()[static_cast<size_t>(current)].category;
 
     auto text = category.isEmpty() ? name : category.toUpperCase() + "   " + name;
     if (modified)

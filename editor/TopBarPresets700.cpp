@@ -10,9 +10,9 @@ juce::PopupMenu TopBar700::presetMenu()
     std::vector<juce::PopupMenu> submenus;
     // A changed sound is no longer the preset: nothing is ticked then.
     const int current = mark.isModified() ? -1 : kalvex.getCurrentProgram();
-    for (size_t i = 0; i < kalvex.presets.size(); ++i)
+    for (size_t i = 0; i < kalvex.presetList().size(); ++i)
     {
-        const auto& entry = kalvex.presets[i];
+        const auto& entry = kalvex.presetList()[i];
         const auto group = entry.category.isEmpty() ? juce::String("Other") : entry.category;
         int g = groups.indexOf(group);
         if (g < 0)
@@ -49,7 +49,7 @@ void TopBar700::choosePresetItem(int itemId)
 {
     if (itemId == kFolderItem)
     {
-        const auto folder = kalvex.userPresetFolder;
+        const auto folder = kalvex.presetFolder();
         const bool made = folder.createDirectory().wasOk(); // the folder a save would use, ready to fill
         if (!made || !dialogs.reveal(folder))
             dialogs.inform("User presets", "The user presets folder could not be shown"

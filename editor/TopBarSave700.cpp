@@ -48,7 +48,7 @@ void TopBar700::saveDialogFinished(int result, const juce::String& typedName)
     }
 
     juce::String holder = replaced.getFileNameWithoutExtension();
-    for (const auto& entry : kalvex.presets)
+    for (const auto& entry : kalvex.presetList())
         if (!entry.factory && entry.file == replaced)
             holder = entry.name;
     juce::Component::SafePointer<TopBar700> bar(this);
@@ -65,6 +65,6 @@ void TopBar700::storePreset(const juce::String& name)
 {
     if (!kalvex.saveUserPreset(name))
         dialogs.inform("Save preset", "The preset \"" + name + "\" could not be written to "
-                                          + kalvex.userPresetFolder.getFullPathName()
+                                          + kalvex.presetFolder().getFullPathName()
                                           + ". Nothing was changed; the sound is still on the panel.");
 }

@@ -62,7 +62,7 @@ PanelView700::~PanelView700()
     // Closed in the middle of a gesture: nothing the hand held may stay held.
     releaseHeldKey();
     if (pressed != nullptr && pressed->id == "adsr_manual")
-        proc.manualGate.store(false);
+        proc.holdManualGate(false);
     endGesture();
     finishNudge();
     cancelCarry();
@@ -104,7 +104,7 @@ void PanelView700::build()
     auto add = [this](Ctl c) {
         c.param = c.kind == Button ? -1 : findPanelParam700(c.id.toRawUTF8());
         if (c.param >= 0 && c.param < kNumPanelParams700)
-            c.source = proc.paramValues[static_cast<size_t>(c.param)];
+            c.source = proc.panelValues()[static_cast<size_t>(c.param)];
         c.bender = c.id == "kb_bender";
         ctls.push_back(c);
     };
@@ -273,7 +273,7 @@ void PanelView700::setParam(const Ctl& c, float v)
 {
     if (c.param < 0)
         return;
-    if (auto* p = proc.apvts.getParameter(panelParam700(c.param).id))
+    if (auto* p = proc.parameter(panelParam700(c.param).id))
         p->setValueNotifyingHost(p->convertTo0to1(v));
 }
 
@@ -283,6 +283,6 @@ float PanelView700::value(const Ctl& c) const
         return c.source->load(std::memory_order_relaxed);
     if (c.param < 0 || c.param >= kNumPanelParams700)
         return 0.0f;
-    const auto* v = proc.paramValues[static_cast<size_t>(c.param)];
+    const auto* v = proc.panelValues()[static_cast<size_t>(c.param)];
     return v != nullptr ? v->load(std::memory_order_relaxed) : 0.0f;
 }

@@ -14,7 +14,7 @@ constexpr int kCancelItem = 3;
 
 juce::PopupMenu PanelView700::learnMenuFor(const juce::String& id) const
 {
-    const int cc = proc.controllerFor(proc.paramIds.indexOf(id));
+    const int cc = proc.controllerFor(proc.parameterIds().indexOf(id));
     const bool waiting = proc.isLearning();
     juce::PopupMenu menu;
     menu.addItem(kLearnItem, waiting ? "Waiting for a MIDI CC..." : "MIDI Learn", !waiting);

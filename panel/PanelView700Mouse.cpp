@@ -28,7 +28,7 @@ void PanelView700::beginGesture(const Ctl& c)
     endGesture(); // a press whose release never came
     if (c.param < 0)
         return;
-    if ((gestureParam = proc.apvts.getParameter(panelParam700(c.param).id)) != nullptr)
+    if ((gestureParam = proc.parameter(panelParam700(c.param).id)) != nullptr)
         gestureParam->beginChangeGesture();
 }
 
@@ -110,7 +110,7 @@ void PanelView700::pressButton(const Ctl& c)
     pressed = &c;
     const auto& id = c.id;
     if (id == "adsr_manual")
-        proc.manualGate.store(true);
+        proc.holdManualGate(true);
     else if (id == "seq_start")
         proc.sendCommand(Command700::seqStart, 0);
     else if (id == "seq_continue")
@@ -289,7 +289,7 @@ void PanelView700::mouseUp(const juce::MouseEvent& e)
     {
         pressed = nullptr;
         if (active->id == "adsr_manual")
-            proc.manualGate.store(false);
+            proc.holdManualGate(false);
     }
     if (active != nullptr && active->id == "kb_bender")
         setParam(*active, 0.5f); // the bender springs back to the centre

@@ -19,7 +19,7 @@ bool PanelView700::nudgeHovered(int direction, bool fine)
         finishNudge();
         nudged = c;
         proc.history.begin();
-        if ((nudgeParam = proc.apvts.getParameter(panelParam700(c->param).id)) != nullptr)
+        if ((nudgeParam = proc.parameter(panelParam700(c->param).id)) != nullptr)
             nudgeParam->beginChangeGesture();
     }
     nudgeTicks = kNudgeTicks;

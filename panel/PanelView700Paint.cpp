@@ -64,7 +64,7 @@ PanelView700::LedTap PanelView700::ledTap(const juce::String& id)
 
 float PanelView700::ledLevel(const LedTap& tap) const
 {
-    const auto& pub = proc.published;
+    const auto& pub = proc.display();
     if (pub.power.load(std::memory_order_relaxed) == 0)
         return 0.0f;
     auto level = [&pub](int k) { return pub.level[k].load(std::memory_order_relaxed); };
@@ -92,19 +92,19 @@ float PanelView700::ledAmount(const juce::String& id) const
 
 float PanelView700::bendInUse() const
 {
-    return proc.published.bender.load(std::memory_order_relaxed);
+    return proc.display().bender.load(std::memory_order_relaxed);
 }
 
 bool PanelView700::keyHeld(const KeyV& k) const
 {
     const int note = 36 + k.i;
-    return note >= 0 && note < 128 && proc.published.heldKeys[note].load(std::memory_order_relaxed) != 0;
+    return note >= 0 && note < 128 && proc.display().heldKeys[note].load(std::memory_order_relaxed) != 0;
 }
 
 float PanelView700::meterDb(const MeterV& m) const
 {
     const int side = m.id == "vu_l" ? EngineDisplay700::kMeterL : EngineDisplay700::kMeterR;
-    const float level = proc.published.level[side].load(std::memory_order_relaxed);
+    const float level = proc.display().level[side].load(std::memory_order_relaxed);
     return juce::jmax(-60.0f, 20.0f * std::log10(juce::jmax(level, 0.0001f)));
 }
 
@@ -406,19 +406,19 @@ ReadoutText readoutText(const PanelView700::Ctl& c, float v, const PanelValues70
 
 juce::String PanelView700::readoutName(const Ctl& c) const
 {
-    return c.param >= 0 ? readoutText(c, value(c), proc.paramValues).name : juce::String();
+    return c.param >= 0 ? readoutText(c, value(c), proc.panelValues()).name : juce::String();
 }
 
 juce::String PanelView700::readoutValue(const Ctl& c) const
 {
-    return c.param >= 0 ? readoutText(c, value(c), proc.paramValues).value : juce::String();
+    return c.param >= 0 ? readoutText(c, value(c), proc.panelValues()).value : juce::String();
 }
 
 juce::Rectangle<float> PanelView700::readoutArea(const Ctl& c) const
 {
     if (c.param < 0)
         return {};
-    const auto text = readoutText(c, value(c), proc.paramValues);
+    const auto text = readoutText(c, value(c), proc.panelValues());
     const float textWidth = juce::jmax(text.nameFont.getStringWidthFloat(text.name),
                                        text.valueFont.getStringWidthFloat(text.value));
     const auto area = visibleArea();
@@ -433,7 +433,7 @@ juce::Rectangle<float> PanelView700::readoutArea(const Ctl& c) const
 
 void PanelView700::paintReadout(juce::Graphics& g, const Ctl& c) const
 {
-    const auto text = readoutText(c, value(c), proc.paramValues);
+    const auto text = readoutText(c, value(c), proc.panelValues());
     const auto box = readoutArea(c);
     g.setColour(juce::Colour(0xf0161617));
     g.fillRoundedRectangle(box, 5.0f);

@@ -75,10 +75,7 @@ void PanelView700::selfTest()
         std::printf("%s -> %s\n", jk700::jacks[cable.src].id, jk700::jacks[cable.dst].id);
     juce::String line;
     for (const char* id : {"vcf1_cutoff", "vco1_pw", "vco1_wave", "vcf2_mode"})
-    {
-        const auto* raw = proc.apvts.getRawParameterValue(id);
-        line << (line.isEmpty() ? "" : "  ") << id << " " << juce::String(raw != nullptr ? double(raw->load()) : 0.0);
-    }
+        line << (line.isEmpty() ? "" : "  ") << id << " " << juce::String(double(proc.plainValue(id)));
     std::printf("%s\n", line.toRawUTF8());
     std::fflush(stdout);
 }

@@ -45,6 +45,17 @@ KalvexProcessor::~KalvexProcessor()
     masterReference.clear();
 }
 
+juce::RangedAudioParameter* KalvexProcessor::parameter(const juce::String& id) const
+{
+    return apvts.getParameter(id);
+}
+
+float KalvexProcessor::plainValue(const juce::String& id) const
+{
+    const auto* value = apvts.getRawParameterValue(id);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
 bool KalvexProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 {
     const auto out = layout.getMainOutputChannelSet();

@@ -103,22 +103,31 @@ public:
     // Random patch: new oscillators, filters, envelopes and LFOs; everything else stays.
     void randomizePanel();
 
-    // Parameters.
-    // The raw values come first: the panel parameters' value texts hold their address.
-    std::array<std::atomic<float>*, kNumPanelParams700> paramValues{};
-    juce::AudioProcessorValueTreeState apvts;
-    std::vector<std::atomic<float>*> extValues;
-    juce::StringArray paramIds;
+    // The editor's view of the parameters, message thread. Values are read through the host
+    // parameters' own atomics (any thread); changes go through the host parameter, with a gesture
+    // around a drag, so the host records them.
+    juce::RangedAudioParameter* parameter(const juce::String& id) const;
+    float plainValue(const juce::String& id) const; // 0 for an unknown identifier
+    // The 219 panel parameters' plain values by panel index, then the ten settings' in table order.
+    using PanelValues = std::array<std::atomic<float>*, kNumPanelParams700>;
+    const PanelValues& panelValues() const { return paramValues; }
+    const std::vector<std::atomic<float>*>& settingValues() const { return extValues; }
+    float settingValue(int setting) const { return extValues[static_cast<size_t>(setting)]->load(); }
+    // Every parameter's identifier, panel parameters first: positions are what MIDI learn maps.
+    const juce::StringArray& parameterIds() const { return paramIds; }
 
-    // The preset library.
-    std::vector<PresetEntry> presets;
-    std::atomic<int> currentProgram{0}; // the host asks for it on threads of its own
-    juce::File userPresetFolder{defaultUserPresetFolder()}; // tests point it elsewhere
+    // The program list as it stands (message thread), and the folder user presets live in.
+    const std::vector<PresetEntry>& presetList() const { return presets; }
+    juce::File presetFolder() const { return userPresetFolder; }
+    void setPresetFolder(const juce::File& folder) { userPresetFolder = folder; } // tests point it elsewhere
 
-    // The patch's hand-over to the audio thread.
-    std::atomic<std::int16_t> pendingRoutes[jk700::kNumJacks];
-    std::atomic<int> routeGeneration{0};
-    CommandQueue700 commands;
+    // The display values the audio thread publishes after every block, for the editor to poll.
+    const PublishedValues700& display() const { return published; }
+    // The panel's manual gate button, held or let go.
+    void holdManualGate(bool down) { manualGate.store(down); }
+    bool manualGateHeld() const { return manualGate.load(); }
+    // Whether a MIDI message arrived since the last time this was asked.
+    bool takeMidiActivity() { return midiActivity.exchange(false); }
 
     std::function<void()> onCablesChanged;
     std::function<void()> onPresetChanged;
@@ -146,13 +155,31 @@ public:
     // Learned controllers' values on their way to the host (HostHandOver700.h).
     HostHandOver700& hostHandOver() { return toHost; }
 
+private:
+    // The tests' view of the engine and the hand-over between blocks (tests/processor/ProcessorProbe.h).
+    friend struct ProcessorProbe;
+    // Undo puts back the program number with the sound it names.
+    friend class EditHistory700;
+
+    // Parameters. The raw values come first: the panel parameters' value texts hold their address.
+    std::array<std::atomic<float>*, kNumPanelParams700> paramValues{};
+    juce::AudioProcessorValueTreeState apvts;
+    std::vector<std::atomic<float>*> extValues;
+    juce::StringArray paramIds;
+
+    // The preset library.
+    std::vector<PresetEntry> presets;
+    std::atomic<int> currentProgram{0}; // the host asks for it on threads of its own
+    juce::File userPresetFolder{defaultUserPresetFolder()};
+
+    // The patch's hand-over to the audio thread.
+    std::atomic<std::int16_t> pendingRoutes[jk700::kNumJacks];
+    std::atomic<int> routeGeneration{0};
+    CommandQueue700 commands;
+
     std::atomic<bool> manualGate{false};
     std::atomic<bool> midiActivity{false};
     PublishedValues700 published;
-
-private:
-    // The tests' view of the engine between blocks (tests/processor/ProcessorProbe.h).
-    friend struct ProcessorProbe;
 
     // Audio thread only.
     Engine700 engine;

@@ -40,12 +40,12 @@ void PresetMark700::takeSound(const std::array<float, kNumPanelParams700>& panel
         float v = panelValues[i];
         if (!std::isfinite(v))
             v = panelParam700(static_cast<int>(i)).def;
-        panel[i] = asHeld(kalvex.apvts.getParameter(panelParam700(static_cast<int>(i)).id), v);
+        panel[i] = asHeld(kalvex.parameter(panelParam700(static_cast<int>(i)).id), v);
     }
     const auto& table = extParams700();
     for (size_t k = 0; k < table.size(); ++k)
     {
-        float v = kalvex.extValues[k]->load();
+        float v = kalvex.settingValue(k);
         if (presetSettings != nullptr)
         {
             double d = table[k].def;
@@ -53,7 +53,7 @@ void PresetMark700::takeSound(const std::array<float, kNumPanelParams700>& panel
                 d = static_cast<double>(*given);
             v = std::isfinite(d) ? static_cast<float>(d) : table[k].def;
         }
-        settings[k] = asHeld(kalvex.apvts.getParameter(table[k].id), v);
+        settings[k] = asHeld(kalvex.parameter(table[k].id), v);
     }
     cables = sorted(list);
     cablesKnown = false;
@@ -65,7 +65,7 @@ void PresetMark700::refer()
     program = kalvex.getCurrentProgram();
     valid = true;
     const auto index = static_cast<size_t>(program);
-    const bool stored = index < kalvex.presets.size() && kalvex.presets[index].name == name;
+    const bool stored = index < kalvex.presetList().size() && kalvex.presetList()[index].name == name;
     if (name == "Init")
     {
         // The top bar's Init (every control at its default) and a stored preset called "Init"
@@ -77,7 +77,7 @@ void PresetMark700::refer()
     }
     if (stored)
     {
-        const auto preset = presetFromJson700(kalvex.presets[index].json);
+        const auto preset = presetFromJson700(kalvex.presetList()[index].json);
         takeSound(preset.panel, preset.cables, &preset.settings);
     }
     else
@@ -88,7 +88,7 @@ void PresetMark700::rebase()
 {
     std::array<float, kNumPanelParams700> now{};
     for (size_t i = 0; i < now.size(); ++i)
-        now[i] = kalvex.paramValues[i]->load();
+        now[i] = kalvex.panelValues()[i]->load();
     takeSound(now, kalvex.cablesSnapshot(), nullptr);
     name = kalvex.presetName();
     program = kalvex.getCurrentProgram();
@@ -107,12 +107,12 @@ bool PresetMark700::differs()
     for (size_t i = 0; i < panel.size(); ++i)
     {
         const auto& p = panelParam700(static_cast<int>(i));
-        if (!near(kalvex.paramValues[i]->load(), panel[i], p.steps < 1 ? 1.0f : static_cast<float>(p.steps - 1)))
+        if (!near(kalvex.panelValues()[i]->load(), panel[i], p.steps < 1 ? 1.0f : static_cast<float>(p.steps - 1)))
             return true;
     }
     const auto& table = extParams700();
     for (size_t k = 0; k < table.size(); ++k)
-        if (table[k].notInPreset == 0 && !near(kalvex.extValues[k]->load(), settings[k], table[k].max - table[k].min))
+        if (table[k].notInPreset == 0 && !near(kalvex.settingValue(k), settings[k], table[k].max - table[k].min))
             return true;
 
     if (!cablesKnown)

@@ -82,14 +82,14 @@ protected:
 
     void expectMapSound()
     {
-        std::vector<int> controllersOf(size_t(proc->paramIds.size()), 0);
+        std::vector<int> controllersOf(size_t(proc->parameterIds().size()), 0);
         for (int cc = 0; cc < 128; ++cc)
         {
             const int i = proc->parameterOfController(cc);
-            ASSERT_TRUE(i >= -1 && i < proc->paramIds.size()) << i;
+            ASSERT_TRUE(i >= -1 && i < proc->parameterIds().size()) << i;
             if (i >= 0)
             {
-                EXPECT_EQ(++controllersOf[size_t(i)], 1) << "one controller per parameter: " << proc->paramIds[i];
+                EXPECT_EQ(++controllersOf[size_t(i)], 1) << "one controller per parameter: " << proc->parameterIds()[i];
             }
         }
     }
@@ -102,7 +102,7 @@ protected:
         for (const auto& c : proc->cablesSnapshot())
             expected[c.dst] = std::int16_t(c.src);
         for (int j = 0; j < jk700::kNumJacks; ++j)
-            ASSERT_EQ(proc->pendingRoutes[j].load(), expected[j]) << when << ": jack " << jk700::jacks[j].id;
+            ASSERT_EQ(ProcessorProbe::pendingRoutes(*proc)[j].load(), expected[j]) << when << ": jack " << jk700::jacks[j].id;
     }
 
     std::unique_ptr<KalvexProcessor> proc;
@@ -114,13 +114,13 @@ TEST_F(Concurrency, LearnArmedAndRearmedWhileControllersArrive)
     std::mt19937 rng(3);
     for (int round = 0; round < 400; ++round)
     {
-        const int target = int(rng() % unsigned(proc->paramIds.size()));
+        const int target = int(rng() % unsigned(proc->parameterIds().size()));
         proc->armLearn(target);
         if (round % 3 == 0)
-            proc->armLearn(proc->paramIds[(target + 1) % proc->paramIds.size()]); // re-armed at once
+            proc->armLearn(proc->parameterIds()[(target + 1) % proc->parameterIds().size()]); // re-armed at once
         if (round % 7 == 0)
             proc->cancelLearn();
-        EXPECT_TRUE(proc->learnTarget() >= -1 && proc->learnTarget() < proc->paramIds.size());
+        EXPECT_TRUE(proc->learnTarget() >= -1 && proc->learnTarget() < proc->parameterIds().size());
         waitBlocks(audio, 1 + round % 3);
     }
     audio.stop();
@@ -134,7 +134,7 @@ TEST_F(Concurrency, LearnArmedAndRearmedWhileControllersArrive)
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 90, 0), 0);
     proc->processBlock(buffer, midi);
     proc->processBlock(buffer, midi);
-    EXPECT_EQ(proc->parameterOfController(90), proc->paramIds.indexOf("vcf1_res"));
+    EXPECT_EQ(proc->parameterOfController(90), proc->parameterIds().indexOf("vcf1_res"));
 }
 
 TEST_F(Concurrency, StateRestoredOnAHostThreadWhileTheEditorPatches)
@@ -259,7 +259,7 @@ TEST_F(Concurrency, CommandsParametersAndGateWhileTheAudioRenders)
         proc->sendCommand(static_cast<Command700>(1 + i % 8), i % 128);
         proc->setExtValue("vcf1_res", float(i % 100) / 100.0f);
         proc->setExtValue("voices", float(i % 5));
-        proc->manualGate.store(i % 2 == 0);
+        proc->holdManualGate(i % 2 == 0);
         if (i % 50 == 0)
             waitBlocks(audio, 1);
     }
@@ -267,7 +267,7 @@ TEST_F(Concurrency, CommandsParametersAndGateWhileTheAudioRenders)
     proc->setExtValue("vcf1_res", 0.5f);
     waitBlocks(audio, 2);
     audio.stop();
-    EXPECT_FLOAT_EQ(proc->apvts.getRawParameterValue("vcf1_res")->load(), 0.5f);
+    EXPECT_FLOAT_EQ(proc->plainValue("vcf1_res"), 0.5f);
     EXPECT_TRUE(audio.allFinite());
 }
 } // namespace

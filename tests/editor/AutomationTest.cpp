@@ -159,7 +159,7 @@ TEST(AutomationEditor, InAPlugInTheScriptLoadsNothing)
         {
             EXPECT_EQ(proc->getCurrentProgram(), 0);
             EXPECT_EQ(proc->presetName(), "Init");
-            EXPECT_NEAR(proc->apvts.getRawParameterValue("vcf1_cutoff")->load(), 0.3f, 1e-6f);
+            EXPECT_NEAR(proc->plainValue("vcf1_cutoff"), 0.3f, 1e-6f);
         }
         proc->editorBeingDeleted(editor.get());
         editor.reset();

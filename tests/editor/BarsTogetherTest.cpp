@@ -29,7 +29,7 @@ TEST_F(Together, TheBarsFrameTheSettingsPageEdgeToEdge)
     lower.poll();
 
     const auto image = editortest::snapshot(content, "settings_with_bars");
-    EXPECT_EQ(top.presetButton.getButtonText(), proc->presets[3].category.toUpperCase() + "   " + proc->presets[3].name);
+    EXPECT_EQ(top.presetButton.getButtonText(), proc->presetList()[3].category.toUpperCase() + "   " + proc->presetList()[3].name);
     EXPECT_EQ(image.getPixelAt(900, 45), juce::Colour(0xff000000)) << "the top bar's bottom line";
     EXPECT_EQ(image.getPixelAt(900, 47), juce::Colour(0xff0e0e0f)) << "the page's margin right below it";
     EXPECT_EQ(image.getPixelAt(900, 1124), juce::Colour(0xff0e0e0f)) << "the page's margin above the lower bar";

@@ -2,6 +2,7 @@
 // held key sounds once and stops when let go, the notes light the keys as the mouse's do, and
 // keys with Ctrl or that play nothing are left for others.
 #include "ProcessorFixture.h"
+#include "../processor/ProcessorProbe.h"
 #include "editor/ComputerKeys700.h"
 
 #include <set>
@@ -16,7 +17,7 @@ protected:
     std::vector<std::pair<int, int>> commands()
     {
         std::vector<std::pair<int, int>> out;
-        proc->commands.drain([&out](const auto& c) { out.emplace_back(c.code, c.value); });
+        ProcessorProbe::commands(*proc).drain([&out](const auto& c) { out.emplace_back(c.code, c.value); });
         return out;
     }
     using Commands = std::vector<std::pair<int, int>>;
@@ -90,9 +91,9 @@ TEST_F(Keys, APlayedKeyLightsAsTheMouseLightsIt)
     ComputerKeys700 keys(*proc, 37);
     keys.keyPressed(juce::KeyPress('a'));
     block();
-    EXPECT_NE(proc->published.heldKeys[48].load(), 0);
+    EXPECT_NE(proc->display().heldKeys[48].load(), 0);
     keys.releaseAll();
     block();
-    EXPECT_EQ(proc->published.heldKeys[48].load(), 0);
+    EXPECT_EQ(proc->display().heldKeys[48].load(), 0);
 }
 } // namespace

@@ -19,7 +19,7 @@ protected:
                    .getChildFile("kalvex_editor_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE(root.createDirectory().wasOk());
         proc = std::make_unique<KalvexProcessor>();
-        proc->userPresetFolder = root.getChildFile("Presets");
+        proc->setPresetFolder(root.getChildFile("Presets"));
         open();
     }
     void TearDown() override

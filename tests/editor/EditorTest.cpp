@@ -2,6 +2,7 @@
 // placed as they should be, the glide that arrives and stops, scrolling that stops at the edges,
 // the two pages, and processor notifications that follow the editor's life.
 #include "EditorFixture.h"
+#include "../processor/ProcessorProbe.h"
 #include "editor/KalvexEditor.h"
 #include "plugin/KalvexProcessor.h"
 #include "EditorTestSupport.h"
@@ -143,7 +144,7 @@ TEST_F(Editor, EscapeAndTheUndoKeysWorkFromTheEditor)
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(proc->isLearning()) << "Escape cancels a learn whatever part has the focus";
 
-    auto* pw = proc->apvts.getParameter("vco1_pw");
+    auto* pw = proc->parameter("vco1_pw");
     pw->setValueNotifyingHost(0.25f);
     proc->history.begin();
     pw->setValueNotifyingHost(0.75f);
@@ -198,7 +199,7 @@ TEST_F(Editor, TheWindowComesBackAtItsSizeViewAndPage)
     // A session reloaded into a fresh instance, its editor opened after.
     close();
     auto other = std::make_unique<KalvexProcessor>();
-    other->userPresetFolder = root.getChildFile("Elsewhere");
+    other->setPresetFolder(root.getChildFile("Elsewhere"));
     other->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     EXPECT_EQ(other->editorMemory.width.load(), 1400);
     EXPECT_EQ(other->editorMemory.view.load(), 2);
@@ -227,10 +228,10 @@ TEST_F(Editor, ANewInstanceOpensAtTheSizeLastChosen)
 {
     editor->setSize(1300, 835);
     close(); // the width goes to the settings file beside the user presets
-    EXPECT_TRUE(EditorMemory700::settingsFile(proc->userPresetFolder).existsAsFile());
+    EXPECT_TRUE(EditorMemory700::settingsFile(proc->presetFolder()).existsAsFile());
 
     auto fresh = std::make_unique<KalvexProcessor>();
-    fresh->userPresetFolder = proc->userPresetFolder;
+    fresh->setPresetFolder(proc->presetFolder());
     std::unique_ptr<KalvexEditor> opened(dynamic_cast<KalvexEditor*>(fresh->createEditorIfNeeded()));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->getWidth(), 1300);
@@ -238,9 +239,9 @@ TEST_F(Editor, ANewInstanceOpensAtTheSizeLastChosen)
     opened.reset();
 
     // A settings file that holds no usable width leaves the opening size.
-    EditorMemory700::settingsFile(proc->userPresetFolder).replaceWithText("{\"editorWidth\": \"wide\"}");
+    EditorMemory700::settingsFile(proc->presetFolder()).replaceWithText("{\"editorWidth\": \"wide\"}");
     auto another = std::make_unique<KalvexProcessor>();
-    another->userPresetFolder = proc->userPresetFolder;
+    another->setPresetFolder(proc->presetFolder());
     std::unique_ptr<KalvexEditor> plain(dynamic_cast<KalvexEditor*>(another->createEditorIfNeeded()));
     EXPECT_EQ(plain->getWidth(), 1116);
     another->editorBeingDeleted(plain.get());

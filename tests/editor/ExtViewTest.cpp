@@ -268,7 +268,7 @@ TEST_P(LearnSetting, ALearnedControllerDrivesTheSetting)
     const auto& s = setting(id);
     learn(id, 21);
     EXPECT_FALSE(proc->isLearning());
-    EXPECT_EQ(proc->parameterOfController(21), proc->paramIds.indexOf(id));
+    EXPECT_EQ(proc->parameterOfController(21), proc->parameterIds().indexOf(id));
 
     for (const auto& [cc, target] : {std::pair<int, float>{127, s.max}, {0, s.min}})
     {
@@ -327,14 +327,14 @@ TEST_F(Page, TheMenuOffersLearnClearAndResetAndWaitsWhileArmed)
     EXPECT_FALSE(proc->isLearning()) << "Cancel disarms, whichever item's menu offered it";
     EXPECT_EQ(texts("output").size(), 3u);
     page->itemMenuChosen(ExtView700::kLearnEntry, item("drift"));
-    EXPECT_EQ(proc->learnTarget(), proc->paramIds.indexOf("drift"));
+    EXPECT_EQ(proc->learnTarget(), proc->parameterIds().indexOf("drift"));
     catchController(40);
-    EXPECT_EQ(proc->parameterOfController(40), proc->paramIds.indexOf("drift")) << "the armed setting caught it";
+    EXPECT_EQ(proc->parameterOfController(40), proc->parameterIds().indexOf("drift")) << "the armed setting caught it";
     EXPECT_EQ(texts("output")[0], std::make_pair(juce::String("MIDI Learn"), true));
 
     page->itemMenuChosen(ExtView700::kClearEntry, item("quality"));
     for (int cc = 0; cc < 128; ++cc)
-        EXPECT_NE(proc->parameterOfController(cc), proc->paramIds.indexOf("quality")) << "both controllers are gone";
+        EXPECT_NE(proc->parameterOfController(cc), proc->parameterIds().indexOf("quality")) << "both controllers are gone";
 
     proc->setExtValue("quality", 2.0f);
     page->itemMenuChosen(ExtView700::kResetEntry, item("quality"));

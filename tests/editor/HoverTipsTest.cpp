@@ -22,7 +22,7 @@ TEST(HoverTips, TheTooltipWindowExistsOnlyWhileTheMouseIsOverTheTopBar)
     const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
                           .getChildFile("kalvex_tips_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
     KalvexProcessor proc;
-    proc.userPresetFolder = root.getChildFile("Presets");
+    proc.setPresetFolder(root.getChildFile("Presets"));
     std::unique_ptr<KalvexEditor> editor(dynamic_cast<KalvexEditor*>(proc.createEditorIfNeeded()));
     ASSERT_NE(editor, nullptr);
     auto& bar = editor->bar();

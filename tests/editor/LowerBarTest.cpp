@@ -1,6 +1,7 @@
 // The lower bar: the MIDI lamp's countdown, a poll that repaints only on change, and a strip that
 // draws its lamp, labels and values legibly.
 #include "EditorTestSupport.h"
+#include "../processor/ProcessorProbe.h"
 #include "ProcessorFixture.h"
 #include "editor/LowerBar700.h"
 
@@ -62,12 +63,12 @@ TEST_F(Lower, APollRepaintsOnlyWhenSomethingShownChanged)
         {"voice mode", [this] { proc->setExtValue("voices", 4.0f); }},
         {"clock", [this] { proc->setExtValue("seq_clock", 1.0f); }},
         {"filter model", [this] { proc->setExtValue("vcf1_model", 1.0f); }},
-        {"step", [this] { proc->published.currentStep.store(4); }},
-        {"running", [this] { proc->published.running.store(1); }},
-        {"load", [this] { proc->published.processingLoad.store(0.125f); }},
+        {"step", [this] { ProcessorProbe::published(*proc).currentStep.store(4); }},
+        {"running", [this] { ProcessorProbe::published(*proc).running.store(1); }},
+        {"load", [this] { ProcessorProbe::published(*proc).processingLoad.store(0.125f); }},
         {"learn armed", [this] { proc->armLearn(juce::String("vcf1_cutoff")); }},
         {"learn cancelled", [this] { proc->cancelLearn(); }},
-        {"midi", [this] { proc->midiActivity.store(true); }},
+        {"midi", [this] { ProcessorProbe::midiActivity(*proc).store(true); }},
     };
     for (const auto& c : changes)
     {
@@ -77,7 +78,7 @@ TEST_F(Lower, APollRepaintsOnlyWhenSomethingShownChanged)
         EXPECT_EQ(repaints, before + 1) << c.what;
     }
     proc->setExtValue("vcf1_cutoff", 0.2f);
-    proc->published.processingLoad.store(0.12501f); // the same at one decimal
+    ProcessorProbe::published(*proc).processingLoad.store(0.12501f); // the same at one decimal
     const int before = repaints;
     bar->poll();
     bar->poll();
@@ -89,8 +90,8 @@ TEST_F(Lower, APollRepaintsOnlyWhenSomethingShownChanged)
 TEST_F(Lower, TheStripDrawsItsLabelsAndValues)
 {
     proc->setExtValue("voices", 2.0f);
-    proc->published.running.store(1);
-    proc->published.currentStep.store(4);
+    ProcessorProbe::published(*proc).running.store(1);
+    ProcessorProbe::published(*proc).currentStep.store(4);
     bar->poll();
     const auto image = editortest::snapshot(*bar, "lower_bar");
     ASSERT_EQ(image.getWidth(), 1800);
@@ -117,7 +118,7 @@ TEST_F(Lower, WhileALearnWaitsTheStripNamesTheControlAndHowToStop)
     proc->armLearn(juce::String("vcf1_cutoff"));
     bar->poll();
     const auto message = bar->learnMessage(proc->learnTarget());
-    const auto* cutoff = proc->apvts.getParameter("vcf1_cutoff");
+    const auto* cutoff = proc->parameter("vcf1_cutoff");
     ASSERT_NE(cutoff, nullptr);
     EXPECT_TRUE(message.startsWith(cutoff->getName(60))) << message;
     EXPECT_TRUE(message.contains("Esc")) << message;

@@ -145,7 +145,7 @@ TEST_F(PanelPicture, AClippedRepaintThroughThePortEqualsAFullOne)
         for (const auto& change : {std::make_pair("vcf1_res", displayScale > 1.0f ? 0.1f : 0.9f),
                                    std::make_pair("adsr1_mode", displayScale > 1.0f ? 0.0f : 2.0f)})
         {
-            auto* p = proc->apvts.getParameter(change.first);
+            auto* p = proc->parameter(change.first);
             p->setValueNotifyingHost(p->convertTo0to1(change.second));
             dirty.clear();
             view.collectChanges(dirty);

@@ -25,10 +25,10 @@ protected:
 
     void set(const char* id, float plain)
     {
-        auto* p = proc->apvts.getParameter(id);
+        auto* p = proc->parameter(id);
         p->setValueNotifyingHost(p->convertTo0to1(plain));
     }
-    float raw(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
+    float raw(const char* id) const { return proc->plainValue(id); }
     void patch(std::vector<Cable700> list)
     {
         proc->setCables(std::move(list));
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Mark, FollowsValuesSettingsAndCablesAgainstTheLoadedPreset)
 {
-    ASSERT_GT(proc->presets.size(), 3u);
+    ASSERT_GT(proc->presetList().size(), 3u);
     proc->loadPreset(3);
     EXPECT_FALSE(marked());
     EXPECT_FALSE(bar->presetButton.getButtonText().endsWith("*"));
@@ -70,8 +70,8 @@ TEST_F(Mark, FollowsValuesSettingsAndCablesAgainstTheLoadedPreset)
         bool marks;
     };
     const float pw = raw("vco1_pw"), range = raw("vco1_range");
-    const float model = proc->extValues[ext700::vcf1_model]->load();
-    const float output = proc->extValues[ext700::output]->load();
+    const float model = proc->settingValues()[ext700::vcf1_model]->load();
+    const float output = proc->settingValues()[ext700::output]->load();
     const auto cables = proc->cablesSnapshot();
     const Change changes[] = {
         {"a knob", [&] { set("vco1_pw", pw > 0.5f ? 0.1f : 0.9f); }, [&] { set("vco1_pw", pw); }, true},

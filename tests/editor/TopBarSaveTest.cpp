@@ -24,7 +24,7 @@ TEST_F(Save, ANewNameWritesTheFileAndShowsItAsTheUserPreset)
     EXPECT_TRUE(folder.getChildFile("My Pad.json").existsAsFile());
     EXPECT_EQ(proc->presetName(), "My Pad");
     EXPECT_EQ(shownPreset(), "USER   My Pad");
-    EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, folder.getChildFile("My Pad.json"));
+    EXPECT_EQ(proc->presetList()[size_t(proc->getCurrentProgram())].file, folder.getChildFile("My Pad.json"));
 }
 
 TEST_F(Save, CancelOrAnEmptyNameSavesNothingSilently)
@@ -92,7 +92,7 @@ TEST_P(Clash, AsksAndDecliningKeepsEveryFileAndTheName)
     pendingAnswer(true);
     EXPECT_NE(bytesOf(target), before);
     EXPECT_EQ(proc->presetName(), c.typed);
-    EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, target);
+    EXPECT_EQ(proc->presetList()[size_t(proc->getCurrentProgram())].file, target);
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 2) << "still two files";
 }
 

@@ -1,6 +1,7 @@
 // The top bar as the player uses it: stepping through presets with wrap-around, every entry of the
 // preset menu, Init, the random patch, the page and view buttons, and how the bar looks.
 #include "BarFixture.h"
+#include "../processor/ProcessorProbe.h"
 #include "EditorTestSupport.h"
 
 #include <set>
@@ -55,14 +56,14 @@ class Stepping : public BarFixture, public ::testing::WithParamInterface<StepCas
 
 TEST_P(Stepping, PreviousAndNextWrapAroundTheList)
 {
-    const int last = static_cast<int>(proc->presets.size()) - 1;
+    const int last = static_cast<int>(proc->presetList().size()) - 1;
     const auto& c = GetParam();
     proc->loadPreset(c.from < 0 ? last : c.from);
     editortest::click(c.next ? bar->nextButton : bar->prevButton);
     const int expected = c.to < 0 ? last : c.to;
     EXPECT_EQ(proc->getCurrentProgram(), expected);
-    EXPECT_EQ(proc->presetName(), proc->presets[size_t(expected)].name);
-    EXPECT_EQ(shownPreset(), proc->presets[size_t(expected)].category.toUpperCase() + "   " + proc->presetName());
+    EXPECT_EQ(proc->presetName(), proc->presetList()[size_t(expected)].name);
+    EXPECT_EQ(shownPreset(), proc->presetList()[size_t(expected)].category.toUpperCase() + "   " + proc->presetName());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wrap, Stepping, ::testing::Values(
@@ -90,7 +91,7 @@ TEST_F(TopBar, TheMenuGroupsEveryPresetAndEachEntryLoadsWhatItNames)
     EXPECT_EQ(groupsOf(menu), juce::StringArray({"Basics", "Lead", "Brass", "Strings", "Pads", "Bass", "Bells",
                                                  "Keys", "Sequence", "FX", "Drone", "Drums", "User"}));
     const auto entries = entriesOf(menu);
-    ASSERT_EQ(entries.size(), proc->presets.size() + 2);
+    ASSERT_EQ(entries.size(), proc->presetList().size() + 2);
 
     std::set<int> ids;
     for (const auto& e : entries)
@@ -106,8 +107,8 @@ TEST_F(TopBar, TheMenuGroupsEveryPresetAndEachEntryLoadsWhatItNames)
         if (e.group.isEmpty())
             continue;
         const auto index = size_t(e.id - 1);
-        ASSERT_LT(index, proc->presets.size());
-        EXPECT_EQ(e.group, proc->presets[index].category);
+        ASSERT_LT(index, proc->presetList().size());
+        EXPECT_EQ(e.group, proc->presetList()[index].category);
         EXPECT_EQ(e.ticked, index == 7) << e.text;
         bar->choosePresetItem(e.id);
         EXPECT_EQ(proc->getCurrentProgram(), int(index));
@@ -118,7 +119,7 @@ TEST_F(TopBar, TheMenuGroupsEveryPresetAndEachEntryLoadsWhatItNames)
 
 TEST_F(TopBar, APresetWithoutCategoryIsListedUnderOther)
 {
-    proc->presets[3].category = {};
+    ProcessorProbe::presets(*proc)[3].category = {};
     const auto groups = groupsOf(bar->presetMenu());
     ASSERT_TRUE(groups.contains("Other"));
     for (const auto& e : entriesOf(bar->presetMenu()))
@@ -132,7 +133,7 @@ TEST_F(TopBar, APresetWithoutCategoryIsListedUnderOther)
 
 TEST_F(TopBar, AnEmptyListLeavesInitAndTheFolderAndTheArrowsDoNothing)
 {
-    proc->presets.clear();
+    ProcessorProbe::presets(*proc).clear();
     const auto entries = entriesOf(bar->presetMenu());
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "Init");
@@ -159,7 +160,7 @@ TEST_F(TopBar, InitResetsEveryControlAndSettingAndRemovesTheCables)
 
     bar->choosePresetItem(TopBar700::kInitItem);
     for (int i = 0; i < kNumPanelParams700; ++i)
-        ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), panelParam700(i).def) << panelParam700(i).id;
+        ASSERT_FLOAT_EQ(proc->panelValues()[size_t(i)]->load(), panelParam700(i).def) << panelParam700(i).id;
     EXPECT_FLOAT_EQ(value("voices"), 0.0f);
     EXPECT_FLOAT_EQ(value("output"), -6.0f) << "the output level belongs to the player";
     EXPECT_TRUE(proc->cablesSnapshot().empty());
@@ -194,11 +195,11 @@ TEST_F(TopBar, AFolderThatCannotBeShownIsSaidSo)
     revealWorks = true;
     const auto blocker = root.getChildFile("a file");
     ASSERT_TRUE(blocker.replaceWithText("x"));
-    proc->userPresetFolder = blocker.getChildFile("Presets"); // inside a file: cannot be made
+    proc->setPresetFolder(blocker.getChildFile("Presets")); // inside a file: cannot be made
     bar->choosePresetItem(TopBar700::kFolderItem);
     EXPECT_EQ(revealed.size(), 1u) << "nothing to show";
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].contains(proc->userPresetFolder.getFullPathName())) << messages[1];
+    EXPECT_TRUE(messages[1].contains(proc->presetFolder().getFullPathName())) << messages[1];
 }
 
 TEST_F(TopBar, RandomKeepsTheCablesAndShowsRandom)

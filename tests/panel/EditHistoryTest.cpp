@@ -18,7 +18,7 @@ protected:
     juce::Point<float> centre(const char* id) const { return control(id).hit.getCentre(); }
     void set(const char* id, float plain)
     {
-        auto* p = proc->apvts.getParameter(id);
+        auto* p = proc->parameter(id);
         p->setValueNotifyingHost(p->convertTo0to1(plain));
     }
     juce::String cables() const
@@ -128,7 +128,7 @@ TEST_F(History, CablesMadeMovedAndRemovedComeAndGo)
 
 TEST_F(History, APresetLoadComesBackWithItsNameAndProgram)
 {
-    ASSERT_GT(proc->presets.size(), 2u);
+    ASSERT_GT(proc->presetList().size(), 2u);
     set("vco1_pw", 0.123f);
     drag(centre("vco1_pw"), centre("vco1_pw") - juce::Point<float>(0, 22), 3);
     const float edited = raw("vco1_pw");
@@ -138,14 +138,14 @@ TEST_F(History, APresetLoadComesBackWithItsNameAndProgram)
     proc->history.begin();
     proc->loadPreset(2);
     proc->history.end();
-    ASSERT_EQ(proc->presetName(), proc->presets[2].name);
+    ASSERT_EQ(proc->presetName(), proc->presetList()[2].name);
 
     proc->history.undo();
     EXPECT_EQ(proc->presetName(), name);
     EXPECT_EQ(proc->getCurrentProgram(), program);
     EXPECT_FLOAT_EQ(raw("vco1_pw"), edited) << "the edited sound, not the preset as stored";
     proc->history.redo();
-    EXPECT_EQ(proc->presetName(), proc->presets[2].name);
+    EXPECT_EQ(proc->presetName(), proc->presetList()[2].name);
     EXPECT_EQ(proc->getCurrentProgram(), 2);
 }
 

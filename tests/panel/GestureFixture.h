@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PanelViewFixture.h"
+#include "../processor/ProcessorProbe.h"
 
 #include "tests/editor/EditorTestSupport.h"
 
@@ -64,11 +65,11 @@ protected:
     std::vector<std::pair<int, int>> commands()
     {
         std::vector<std::pair<int, int>> out;
-        proc->commands.drain([&out](const auto& c) { out.emplace_back(c.code, c.value); });
+        ProcessorProbe::commands(*proc).drain([&out](const auto& c) { out.emplace_back(c.code, c.value); });
         return out;
     }
 
-    float raw(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
+    float raw(const char* id) const { return proc->plainValue(id); }
 
     // A point on the panel where no control, jack or key is.
     juce::Point<float> bareSpot() const

@@ -98,10 +98,10 @@ TEST_F(Controls, ButtonsCarryTheirSpriteKey)
 TEST_F(Controls, SetParamMovesTheParameterInItsOwnRange)
 {
     view->setParam(control("vcf1_cutoff"), 0.25f);
-    EXPECT_NEAR(proc->apvts.getRawParameterValue("vcf1_cutoff")->load(), 0.25f, 1e-6f);
+    EXPECT_NEAR(proc->plainValue("vcf1_cutoff"), 0.25f, 1e-6f);
     EXPECT_NEAR(view->value(control("vcf1_cutoff")), 0.25f, 1e-6f);
     view->setParam(control("vco1_range"), 4.0f);
-    EXPECT_EQ(proc->apvts.getRawParameterValue("vco1_range")->load(), 4.0f);
+    EXPECT_EQ(proc->plainValue("vco1_range"), 4.0f);
     // A button has no parameter: nothing changes and its value reads 0.
     view->setParam(control("seq_start"), 1.0f);
     EXPECT_EQ(view->value(control("seq_start")), 0.0f);

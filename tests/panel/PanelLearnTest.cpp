@@ -53,7 +53,7 @@ protected:
         p.processBlock(buffer, midi);
     }
 
-    int position(const char* id) const { return proc->paramIds.indexOf(id); }
+    int position(const char* id) const { return proc->parameterIds().indexOf(id); }
 
     std::vector<ShownItem> shown;
     std::function<void(int)> pending;

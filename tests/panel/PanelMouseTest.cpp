@@ -108,7 +108,7 @@ TEST_F(Mouse, AKnobOrFaderDragIsExactlyOneHostGesture)
     {
         SCOPED_TRACE(id);
         GestureCounter counter;
-        auto* p = proc->apvts.getParameter(id);
+        auto* p = proc->parameter(id);
         p->addListener(&counter);
         drag(centre(id), centre(id) - juce::Point<float>(0, 60), 6);
         EXPECT_EQ(counter.begins, 1);
@@ -240,9 +240,9 @@ TEST_F(Mouse, ButtonsSendTheirCommandsOnThePress)
 TEST_F(Mouse, TheManualGateIsHeldWhileItsButtonIs)
 {
     press(centre("adsr_manual"));
-    EXPECT_TRUE(proc->manualGate.load());
+    EXPECT_TRUE(proc->manualGateHeld());
     release(centre("adsr_manual"));
-    EXPECT_FALSE(proc->manualGate.load());
+    EXPECT_FALSE(proc->manualGateHeld());
 }
 
 TEST_F(Mouse, KeysPlayGlideAndReleaseWithTheMouse)
@@ -350,18 +350,18 @@ TEST_F(Mouse, ClosingThePanelMidGestureLeavesNothingHeld)
     view = std::make_unique<PanelView700>(*proc);
     press(centre("adsr_manual"));
     view.reset();
-    EXPECT_FALSE(proc->manualGate.load());
+    EXPECT_FALSE(proc->manualGateHeld());
 
     // An open knob gesture.
     view = std::make_unique<PanelView700>(*proc);
     GestureCounter counter;
-    proc->apvts.getParameter("vco1_pw")->addListener(&counter);
+    proc->parameter("vco1_pw")->addListener(&counter);
     press(centre("vco1_pw"));
     move(centre("vco1_pw") - juce::Point<float>(0, 20));
     view.reset();
     EXPECT_EQ(counter.begins, 1);
     EXPECT_EQ(counter.ends, 1);
-    proc->apvts.getParameter("vco1_pw")->removeListener(&counter);
+    proc->parameter("vco1_pw")->removeListener(&counter);
     view = std::make_unique<PanelView700>(*proc);
 }
 

@@ -10,7 +10,7 @@ protected:
     void hoverOver(const char* id) { view->mouseMove(event(control(id).hit.getCentre(), {}, false)); }
     void set(const char* id, float plain)
     {
-        auto* p = proc->apvts.getParameter(id);
+        auto* p = proc->parameter(id);
         p->setValueNotifyingHost(p->convertTo0to1(plain));
     }
     void ticks(int n)
@@ -24,7 +24,7 @@ TEST_F(Nudge, ABurstIsOneGestureAndOneStep)
 {
     set("vco1_pw", 0.5f);
     GestureCounter counter;
-    proc->apvts.getParameter("vco1_pw")->addListener(&counter);
+    proc->parameter("vco1_pw")->addListener(&counter);
     hoverOver("vco1_pw");
     EXPECT_TRUE(view->nudgeHovered(1, false));
     EXPECT_TRUE(view->nudgeHovered(1, false));
@@ -42,7 +42,7 @@ TEST_F(Nudge, ABurstIsOneGestureAndOneStep)
     view->nudgeHovered(-1, false);
     ticks(PanelView700::kNudgeTicks);
     EXPECT_EQ(counter.begins, 3) << "the undo's own gesture, then the new burst";
-    proc->apvts.getParameter("vco1_pw")->removeListener(&counter);
+    proc->parameter("vco1_pw")->removeListener(&counter);
 }
 
 TEST_F(Nudge, SteppedControlsMoveOnePositionAndStopAtTheirEnds)

@@ -3,6 +3,7 @@
 // same pixels as painting everything. Lamps, needles, held keys and the bender lever follow the
 // values the audio thread publishes.
 #include "PanelTestSupport.h"
+#include "../processor/ProcessorProbe.h"
 #include "PanelViewFixture.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ TEST_F(Refresh, OnlyTheChangedControlIsRepaintedAndTheResultEqualsAFullPaint)
 
 TEST_F(Refresh, ALampThatFallsFromAGlimmerToDarkIsRepainted)
 {
-    auto& lfo = proc->published.level[EngineDisplay700::kLfo1];
+    auto& lfo = ProcessorProbe::published(*proc).level[EngineDisplay700::kLfo1];
     lfo.store(0.1f); // below one eighth: the same step as dark if steps were all that counted
     changes();
     const auto lit = paintAll();
@@ -80,23 +81,23 @@ TEST_F(Refresh, ALampThatFallsFromAGlimmerToDarkIsRepainted)
 
 TEST_F(Refresh, PowerOffDarkensEveryLamp)
 {
-    proc->published.running.store(1);
-    proc->published.level[EngineDisplay700::kLfo2].store(1.0f);
+    ProcessorProbe::published(*proc).running.store(1);
+    ProcessorProbe::published(*proc).level[EngineDisplay700::kLfo2].store(1.0f);
     EXPECT_EQ(view->ledAmount("power"), 1.0f);
     EXPECT_EQ(view->ledAmount("seq_start"), 1.0f);
     EXPECT_EQ(view->ledAmount("step1"), 1.0f);
     EXPECT_EQ(view->ledAmount("ser_a"), 1.0f);
     EXPECT_EQ(view->ledAmount("ser_b"), 0.0f);
-    proc->published.power.store(0);
+    ProcessorProbe::published(*proc).power.store(0);
     for (const auto& led : view->ledList())
         EXPECT_EQ(view->ledAmount(led.id), 0.0f) << led.id;
 }
 
 TEST_F(Refresh, TheGreenLampGoesDarkWhileTheRedOneIsLit)
 {
-    proc->published.level[EngineDisplay700::kVcf1Signal].store(3.0f);
+    ProcessorProbe::published(*proc).level[EngineDisplay700::kVcf1Signal].store(3.0f);
     EXPECT_EQ(view->ledAmount("vcf1_sig"), 1.0f);
-    proc->published.level[EngineDisplay700::kVcf1Overload].store(0.8f);
+    ProcessorProbe::published(*proc).level[EngineDisplay700::kVcf1Overload].store(0.8f);
     EXPECT_EQ(view->ledAmount("vcf1_sig"), 0.0f);
     EXPECT_FLOAT_EQ(view->ledAmount("vcf1_over"), 0.8f);
 }
@@ -109,10 +110,10 @@ TEST_F(Refresh, NeedlesHeldKeysAndTheBenderRepaintWhatTheyCover)
         std::function<void(KalvexProcessor&)> change;
     };
     const Published cases[] = {
-        {"left meter", [](KalvexProcessor& p) { p.published.level[EngineDisplay700::kMeterL].store(1.0f); }},
-        {"right meter at full scale", [](KalvexProcessor& p) { p.published.level[EngineDisplay700::kMeterR].store(2.0f); }},
-        {"held key", [](KalvexProcessor& p) { p.published.heldKeys[60].store(1); }},
-        {"bender", [](KalvexProcessor& p) { p.published.bender.store(-0.8f); }},
+        {"left meter", [](KalvexProcessor& p) { ProcessorProbe::published(p).level[EngineDisplay700::kMeterL].store(1.0f); }},
+        {"right meter at full scale", [](KalvexProcessor& p) { ProcessorProbe::published(p).level[EngineDisplay700::kMeterR].store(2.0f); }},
+        {"held key", [](KalvexProcessor& p) { ProcessorProbe::published(p).heldKeys[60].store(1); }},
+        {"bender", [](KalvexProcessor& p) { ProcessorProbe::published(p).bender.store(-0.8f); }},
     };
     changes();
     auto before = paintAll();

@@ -30,7 +30,7 @@ protected:
 
     void set(const char* id, float plain)
     {
-        auto* p = proc->apvts.getParameter(id);
+        auto* p = proc->parameter(id);
         p->setValueNotifyingHost(p->convertTo0to1(plain));
     }
 

@@ -101,7 +101,7 @@ TEST(ValueText, TheHostReadsThePanelTexts)
 {
     KalvexProcessor proc;
     auto text = [&proc](const char* id, float plain) {
-        auto* p = proc.apvts.getParameter(id);
+        auto* p = proc.parameter(id);
         return p->getText(p->convertTo0to1(plain), 64);
     };
     EXPECT_EQ(text("vcf1_cutoff", 1.0f), "30.00 kHz");
@@ -109,10 +109,10 @@ TEST(ValueText, TheHostReadsThePanelTexts)
     EXPECT_EQ(text("pan_pos1", 0.25f), "L50");
     EXPECT_EQ(text("vco1_range", 3.0f), "8'");
 
-    auto* range = proc.apvts.getParameter("clk_range");
+    auto* range = proc.parameter("clk_range");
     range->setValueNotifyingHost(range->convertTo0to1(0.0f));
     EXPECT_EQ(text("clk_rate", 0.0f), "20.0 steps/min");
-    EXPECT_EQ(formatPanel700(findPanelParam700("clk_rate"), 1.0f, &proc.paramValues), "200.0 steps/min");
+    EXPECT_EQ(formatPanel700(findPanelParam700("clk_rate"), 1.0f, &proc.panelValues()), "200.0 steps/min");
     range->setValueNotifyingHost(range->convertTo0to1(1.0f));
     EXPECT_EQ(text("clk_rate", 0.0f), "2.0 steps/min");
     EXPECT_EQ(text("clk_rate", 1.0f), "20.0 steps/min");

@@ -44,9 +44,9 @@ TEST_F(Allocation, ProcessBlockAllocatesNothingInTheSteadyState)
         if (b % 13 == 0)
             proc->setExtValue("quality", static_cast<float>(rng() % 3));
         if (b % 17 == 0)
-            proc->armLearn(proc->paramIds.indexOf("vcf1_cutoff"));
+            proc->armLearn(proc->parameterIds().indexOf("vcf1_cutoff"));
         proc->sendCommand(static_cast<Command700>(1 + rng() % 8), static_cast<int>(rng() % 128));
-        proc->manualGate.store(b % 2 == 0);
+        proc->holdManualGate(b % 2 == 0);
         proc->setExtValue("vcf1_res", static_cast<float>(rng() % 100) / 100.0f);
 
         alloc_test::ScopedAllocationCount count;

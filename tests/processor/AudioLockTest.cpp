@@ -94,7 +94,7 @@ public:
 TEST_F(AudioLocks, TheHostHearsALearnedControllerFromTheMessageThread)
 {
     learn("vcf1_cutoff", 20);
-    const int position = proc->paramIds.indexOf("vcf1_cutoff");
+    const int position = proc->parameterIds().indexOf("vcf1_cutoff");
     HostListener host;
     host.watched = proc->getParameters()[position]->getParameterIndex();
     proc->addListener(&host);

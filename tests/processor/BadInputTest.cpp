@@ -73,7 +73,7 @@ protected:
 
     std::string factoryDocument()
     {
-        const auto& entry = proc->presets[size_t(uniform(0, int(proc->presets.size()) - 1))];
+        const auto& entry = proc->presetList()[size_t(uniform(0, int(proc->presetList().size()) - 1))];
         return juce::JSON::toString(entry.json).toStdString();
     }
 
@@ -91,13 +91,13 @@ protected:
     {
         for (int i = 0; i < kNumPanelParams700; ++i)
         {
-            const float v = proc->paramValues[size_t(i)]->load();
+            const float v = proc->panelValues()[size_t(i)]->load();
             const float top = panelParam700(i).steps < 1 ? 1.0f : float(panelParam700(i).steps - 1);
             ASSERT_TRUE(v >= 0.0f && v <= top) << "case " << caseNumber << ": " << panelParam700(i).id << " " << v;
         }
         for (size_t k = 0; k < extParams700().size(); ++k)
         {
-            const float v = proc->extValues[k]->load();
+            const float v = proc->settingValues()[k]->load();
             ASSERT_TRUE(v >= extParams700()[k].min && v <= extParams700()[k].max) << "case " << caseNumber;
         }
         bool plugged[jk700::kNumJacks] = {};
@@ -160,7 +160,7 @@ TEST_F(BadInput, MutatedStateBlocks)
     {
         proc->loadPreset(p);
         const int cc = uniform(0, 127);
-        learned.add(juce::String(cc) + "=" + proc->paramIds[uniform(0, 228)]);
+        learned.add(juce::String(cc) + "=" + proc->parameterIds()[uniform(0, 228)]);
         mapControllers(*proc, learned.joinIntoString(","));
         juce::MemoryBlock block;
         proc->getStateInformation(block);
@@ -220,7 +220,7 @@ TEST_F(BadInput, HostileButWellFormedDocuments)
     proc->getStateInformation(before);
     juce::String map;
     for (int i = 0; i < 20000; ++i)
-        map << uniform(-5, 200) << "=" << proc->paramIds[uniform(0, 228)] << ",";
+        map << uniform(-5, 200) << "=" << proc->parameterIds()[uniform(0, 228)] << ",";
     juce::XmlElement root("Kalvex");
     root.setAttribute("midiMap", map);
     root.setAttribute("cables", "[" + cables + "]");

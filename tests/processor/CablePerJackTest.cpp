@@ -2,6 +2,7 @@
 // as the last cable into each, which is what the console heard, so the sound of a stored file is
 // the same as before; and a state block piled with cables restores one per jack.
 #include "ProcessorFixture.h"
+#include "ProcessorProbe.h"
 
 namespace
 {
@@ -72,10 +73,10 @@ TEST(CablePerJack, APresetWithPiledCablesSoundsAsItAlwaysDid)
         table[c.dst] = std::int16_t(c.src);
     for (int j = 0; j < jk700::kNumJacks; ++j)
     {
-        EXPECT_EQ(read.pendingRoutes[j].load(), table[j]) << jk700::jacks[j].id;
-        piled.pendingRoutes[j].store(table[j]);
+        EXPECT_EQ(ProcessorProbe::pendingRoutes(read)[j].load(), table[j]) << jk700::jacks[j].id;
+        ProcessorProbe::pendingRoutes(piled)[j].store(table[j]);
     }
-    piled.routeGeneration.fetch_add(1);
+    ProcessorProbe::routeGeneration(piled).fetch_add(1);
 
     const auto a = renderChord(read);
     const auto b = renderChord(piled);
@@ -119,6 +120,6 @@ TEST_F(StateCables, AStateWithAPileOfCablesRestoresOnePerJack)
     EXPECT_EQ(cables[0].dst, jk700::vca1_in);
     EXPECT_EQ(cables[1].src, jk700::vco1_saw);
     EXPECT_EQ(cables[1].dst, jk700::vcf1_in);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::vco1_saw);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), jk700::vco1_saw);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // and notifications come back to the editor only on the message thread, never after the processor
 // is gone.
 #include "ProcessorFixture.h"
+#include "ProcessorProbe.h"
 #include "SameCables.h"
 
 #include <thread>
@@ -25,15 +26,15 @@ using Control = ProcessorFixture;
 
 TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
 {
-    const int generation = proc->routeGeneration.load();
+    const int generation = ProcessorProbe::routeGeneration(*proc).load();
     int notified = 0;
     proc->onCablesChanged = [&] { ++notified; };
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"},
                      {jk700::lfo1_out, jk700::vco1_pwm, "blue"},
                      {jk700::noise_pink, jk700::vcf1_in, "white"}});
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::noise_pink);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vco1_pwm].load(), jk700::lfo1_out);
-    EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), jk700::noise_pink);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vco1_pwm].load(), jk700::lfo1_out);
+    EXPECT_EQ(ProcessorProbe::routeGeneration(*proc).load(), generation + 1);
     EXPECT_EQ(notified, 1);
     ASSERT_EQ(proc->cablesSnapshot().size(), 2u) << "the earlier cable into vcf1_in is gone";
 
@@ -42,8 +43,8 @@ TEST_F(Control, CablesBecomeRoutesAndTheLaterCableIntoAJackWins)
 
     proc->setCables({});
     for (int j = 0; j < jk700::kNumJacks; ++j)
-        ASSERT_EQ(proc->pendingRoutes[j].load(), -1);
-    EXPECT_EQ(proc->routeGeneration.load(), generation + 2);
+        ASSERT_EQ(ProcessorProbe::pendingRoutes(*proc)[j].load(), -1);
+    EXPECT_EQ(ProcessorProbe::routeGeneration(*proc).load(), generation + 2);
     block();
     EXPECT_EQ(engine().route(jk700::vcf1_in), -1);
 }
@@ -63,15 +64,15 @@ TEST_F(Control, SetCablesKeepsTheLastCablePerJack)
     expectSameCables(proc->cablesSnapshot(), {{jk700::lfo2_out, jk700::vco1_pwm, "blue"},
                                     {jk700::vco1_saw, jk700::mult1_1, "green"},
                                     {jk700::noise_pink, jk700::vcf1_in, "white"}});
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::noise_pink);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vco1_pwm].load(), jk700::lfo2_out);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), jk700::noise_pink);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vco1_pwm].load(), jk700::lfo2_out);
 }
 
 TEST_F(Control, CablesNamingNoJackPublishNoRoute)
 {
     proc->setCables({{-5, jk700::vcf1_in, "red"}, {jk700::vco1_saw, 137, "red"}, {200, -1, "red"}});
     for (int j = 0; j < jk700::kNumJacks; ++j)
-        ASSERT_EQ(proc->pendingRoutes[j].load(), -1);
+        ASSERT_EQ(ProcessorProbe::pendingRoutes(*proc)[j].load(), -1);
     EXPECT_EQ(presetToJson700(proc->currentAsPreset("x", {}))["cables"].size(), 0) << "no document can name them";
     block();
 }

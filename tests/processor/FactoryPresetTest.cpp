@@ -87,16 +87,16 @@ using FactoryPresets = ProcessorFixture;
 
 TEST_F(FactoryPresets, ProgramListMatchesTheTable)
 {
-    proc->userPresetFolder = juce::File(); // no user presets
+    proc->setPresetFolder(juce::File()); // no user presets
     proc->rescanUserPresets();
     const auto& table = factoryTable();
     ASSERT_EQ(table.size(), size_t(kFactoryPresets));
     ASSERT_EQ(proc->getNumPrograms(), kFactoryPresets);
-    ASSERT_EQ(proc->presets.size(), table.size());
+    ASSERT_EQ(proc->presetList().size(), table.size());
     for (size_t i = 0; i < table.size(); ++i)
     {
         const auto& row = table[i];
-        const auto& entry = proc->presets[i];
+        const auto& entry = proc->presetList()[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(entry.name, row.name);
         EXPECT_EQ(proc->getProgramName(int(i)), row.name);

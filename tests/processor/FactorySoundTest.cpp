@@ -63,7 +63,7 @@ TEST_P(FactorySound, AudibleAndBelowTheLimiter)
     KalvexProcessor proc;
     const int program = GetParam();
     proc.setCurrentProgram(program);
-    const auto& document = proc.presets.at(size_t(program)).json;
+    const auto& document = proc.presetList().at(size_t(program)).json;
     const bool sequence = static_cast<bool>(document["run"]);
     const auto level = play(proc, document["demoNotes"].toString(), sequence ? 6.0 : 0.0);
 

@@ -125,7 +125,7 @@ TEST_F(HostileState, WhatTheWriterProducesIsAccepted)
     fresh->setStateInformation(block.getData(), int(block.getSize()));
     EXPECT_EQ(fresh->presetName(), name);
     EXPECT_EQ(fresh->cablesSnapshot().size(), 1u);
-    EXPECT_EQ(fresh->parameterOfController(74), proc->paramIds.indexOf("vcf1_res"));
+    EXPECT_EQ(fresh->parameterOfController(74), proc->parameterIds().indexOf("vcf1_res"));
     juce::MemoryBlock again;
     fresh->getStateInformation(again);
     EXPECT_EQ(again, block);
@@ -141,7 +141,7 @@ TEST_F(HostileState, TheLargestStateOfOursIsAcceptedWithRoomToSpare)
     proc->setCables(everyInput);
     juce::StringArray map;
     for (int cc = 0; cc < 128; ++cc)
-        map.add(juce::String(cc) + "=" + proc->paramIds[cc % proc->paramIds.size()]);
+        map.add(juce::String(cc) + "=" + proc->parameterIds()[cc % proc->parameterIds().size()]);
     mapControllers(*proc, map.joinIntoString(","));
     proc->loadPresetData(proc->currentAsPreset(juce::String::repeatedString("<&\">", 200), {}));
 

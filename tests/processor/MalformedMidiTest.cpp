@@ -4,6 +4,7 @@
 // state as a block without it. A note byte of 148 once wrote past the key tables into the
 // processor's own fields and crashed a real LV2 host.
 #include "FrameworkAssertions.h"
+#include "ProcessorProbe.h"
 #include "ProcessorFixture.h"
 
 #include <cstdint>
@@ -109,7 +110,7 @@ protected:
         }
         out.modWheel = inside(ProcessorProbe::engine(proc)).keyboard.modWheel;
         out.aftertouch = inside(ProcessorProbe::engine(proc)).keyboard.aftertouch;
-        for (auto& k : proc.published.heldKeys)
+        for (auto& k : ProcessorProbe::published(proc).heldKeys)
             out.heldKeys.push_back(k.load());
         out.learning = proc.isLearning();
         return out;

@@ -15,7 +15,7 @@ protected:
         block(); // caught during this block
         block(); // committed at the start of the next
     }
-    int position(const char* id) const { return proc->paramIds.indexOf(id); }
+    int position(const char* id) const { return proc->parameterIds().indexOf(id); }
     // The host hears a learned controller from the message thread, a moment after the sound.
     void untilTheHostHas(const char* id, float v)
     {
@@ -128,6 +128,6 @@ TEST_F(MidiLearn, MapEntriesOutsideTheParameterListAreIgnored)
     controller(40, 127);
     block();
     for (int i = 0; i < kNumPanelParams700; ++i)
-        ASSERT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i));
+        ASSERT_EQ(proc->panelValues()[size_t(i)]->load(), startValue(i));
 }
 } // namespace

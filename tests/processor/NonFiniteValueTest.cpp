@@ -36,10 +36,10 @@ protected:
         }
         std::atomic<float>& raw(const char* id)
         {
-            const int i = proc->paramIds.indexOf(id);
-            return i < kNumPanelParams700 ? *proc->paramValues[size_t(i)] : *proc->extValues[size_t(i - kNumPanelParams700)];
+            const int i = proc->parameterIds().indexOf(id);
+            return i < kNumPanelParams700 ? *proc->panelValues()[size_t(i)] : *proc->settingValues()[size_t(i - kNumPanelParams700)];
         }
-        juce::RangedAudioParameter& param(const char* id) { return *proc->apvts.getParameter(id); }
+        juce::RangedAudioParameter& param(const char* id) { return *proc->parameter(id); }
         // `blocks` blocks of 64 samples, both channels appended to `out`.
         void play(int blocks, std::vector<float>& out)
         {

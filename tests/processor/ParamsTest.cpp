@@ -14,20 +14,20 @@ TEST_F(Params, HostListsAllParametersInTableOrder)
 {
     const auto& all = proc->getParameters();
     ASSERT_EQ(all.size(), 229);
-    ASSERT_EQ(proc->paramIds.size(), 229);
+    ASSERT_EQ(proc->parameterIds().size(), 229);
     for (int i = 0; i < all.size(); ++i)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(all[i]);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->getParameterID(), proc->paramIds[i]);
+        EXPECT_EQ(p->getParameterID(), proc->parameterIds()[i]);
         const juce::String expected = i < kNumPanelParams700 ? juce::String(panelParam700(i).id)
                                                               : juce::String(extParams700()[size_t(i - kNumPanelParams700)].id);
         EXPECT_EQ(p->getParameterID(), expected);
         EXPECT_TRUE(p->isAutomatable());
     }
-    EXPECT_EQ(proc->paramIds[0], "vco1_pw");
-    EXPECT_EQ(proc->paramIds[228], "output");
-    EXPECT_EQ(proc->extValues.size(), 10u);
+    EXPECT_EQ(proc->parameterIds()[0], "vco1_pw");
+    EXPECT_EQ(proc->parameterIds()[228], "output");
+    EXPECT_EQ(proc->settingValues().size(), 10u);
 }
 
 TEST_F(Params, EveryParameterStartsAtItsDefault)
@@ -38,16 +38,16 @@ TEST_F(Params, EveryParameterStartsAtItsDefault)
         // The host's default (what a reset to default gives) is the table's; the processor itself
         // starts on the Init preset.
         const float expected = p.steps < 1 ? p.def : static_cast<float>(static_cast<int>(p.def));
-        auto* host = proc->apvts.getParameter(p.id);
+        auto* host = proc->parameter(p.id);
         EXPECT_FLOAT_EQ(host->convertFrom0to1(host->getDefaultValue()), expected) << p.id;
-        EXPECT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i)) << p.id;
+        EXPECT_FLOAT_EQ(proc->panelValues()[size_t(i)]->load(), startValue(i)) << p.id;
         if (p.steps >= 1)
         {
             EXPECT_EQ(panelChoices700(i).size(), p.steps) << p.id;
         }
     }
     for (size_t k = 0; k < extParams700().size(); ++k)
-        EXPECT_FLOAT_EQ(proc->extValues[k]->load(), extParams700()[k].def) << extParams700()[k].id;
+        EXPECT_FLOAT_EQ(proc->settingValues()[k]->load(), extParams700()[k].def) << extParams700()[k].id;
     EXPECT_EQ(value("vco3_wave"), 3.0f);
     EXPECT_EQ(value("ser_steps"), 11.0f);
 }
@@ -55,7 +55,7 @@ TEST_F(Params, EveryParameterStartsAtItsDefault)
 TEST_F(Params, IdentifiersAreUniqueAndPositionsMatchTheTable)
 {
     std::set<juce::String> ids;
-    for (const auto& id : proc->paramIds)
+    for (const auto& id : proc->parameterIds())
         EXPECT_TRUE(ids.insert(id).second) << id;
     EXPECT_STREQ(panelParam700(61).id, "step7_div");
     EXPECT_STREQ(panelParam700(174).id, "step7_hold");
@@ -67,9 +67,9 @@ TEST_F(Params, IdentifiersAreUniqueAndPositionsMatchTheTable)
 
 TEST_F(Params, HostTextsShowChoiceLabels)
 {
-    EXPECT_EQ(proc->apvts.getParameter("vco1_range")->getCurrentValueAsText(), "8'");
-    EXPECT_EQ(proc->apvts.getParameter("voices")->getCurrentValueAsText(), "Duo (original)");
-    EXPECT_EQ(proc->apvts.getParameter("quality")->getCurrentValueAsText(), "2x");
+    EXPECT_EQ(proc->parameter("vco1_range")->getCurrentValueAsText(), "8'");
+    EXPECT_EQ(proc->parameter("voices")->getCurrentValueAsText(), "Duo (original)");
+    EXPECT_EQ(proc->parameter("quality")->getCurrentValueAsText(), "2x");
 }
 
 struct ClampCase
@@ -101,6 +101,6 @@ TEST_F(Params, UnknownIdentifierChangesNothing)
 {
     proc->setExtValue("no_such_param", 1.0f);
     for (int i = 0; i < kNumPanelParams700; ++i)
-        ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), startValue(i));
+        ASSERT_FLOAT_EQ(proc->panelValues()[size_t(i)]->load(), startValue(i));
 }
 } // namespace

@@ -2,6 +2,7 @@
 // 229 parameters, the cables, the preset name and the learned controllers; and a block it does not
 // recognise changes nothing.
 #include "ProcessorFixture.h"
+#include "ProcessorProbe.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ TEST_F(PluginState, AFreshProcessorComesBackAsTheSameInstrument)
     EXPECT_EQ(proc->cablesSnapshot()[1].src, jk700::mult1_2);
     EXPECT_EQ(proc->cablesSnapshot()[1].dst, jk700::vcf2_in);
     EXPECT_EQ(proc->cablesSnapshot()[1].color, "black");
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf2_in].load(), jk700::mult1_2);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf2_in].load(), jk700::mult1_2);
     for (int cc = 0; cc < 128; ++cc)
         EXPECT_EQ(proc->parameterOfController(cc), fresh->parameterOfController(cc)) << cc;
     EXPECT_EQ(cablesNotified, 1);
@@ -103,7 +104,7 @@ TEST_F(PluginState, BlockIsTheFrameworksBinaryXml)
     for (auto* child : xml->getChildIterator())
     {
         EXPECT_EQ(child->getTagName(), "PARAM");
-        EXPECT_TRUE(proc->paramIds.contains(child->getStringAttribute("id")));
+        EXPECT_TRUE(proc->parameterIds().contains(child->getStringAttribute("id")));
         EXPECT_TRUE(child->hasAttribute("value"));
     }
 
@@ -133,11 +134,11 @@ TEST_F(PluginState, ABlockWithoutAVersionRestoresAsVersionOne)
     fromOld.setStateInformation(oldBlock.getData(), int(oldBlock.getSize()));
     fromNew.setStateInformation(newBlock.getData(), int(newBlock.getSize()));
     EXPECT_EQ(allValues(fromOld), allValues(fromNew));
-    EXPECT_FLOAT_EQ(fromOld.apvts.getRawParameterValue("vcf1_res")->load(), 0.7f);
+    EXPECT_FLOAT_EQ(fromOld.plainValue("vcf1_res"), 0.7f);
     ASSERT_EQ(fromOld.cablesSnapshot().size(), 1u);
     EXPECT_EQ(fromOld.parameterOfController(74), fromNew.parameterOfController(74));
-    EXPECT_EQ(fromOld.parameterOfController(74), fromOld.paramIds.indexOf("vcf1_res"));
-    EXPECT_FALSE(fromNew.apvts.copyState().hasProperty("version"));
+    EXPECT_EQ(fromOld.parameterOfController(74), fromOld.parameterIds().indexOf("vcf1_res"));
+    EXPECT_FALSE(ProcessorProbe::parameterState(fromNew).hasProperty("version"));
 
     juce::MemoryBlock again;
     fromOld.getStateInformation(again);
@@ -147,11 +148,11 @@ TEST_F(PluginState, ABlockWithoutAVersionRestoresAsVersionOne)
 TEST_F(PluginState, MissingOrBrokenAttributesClearWhatTheyCarry)
 {
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}});
-    mapControllers(*proc, "7=" + proc->paramIds[3]);
+    mapControllers(*proc, "7=" + proc->parameterIds()[3]);
     proc->loadPresetData(proc->currentAsPreset("Before", {}));
     restore(R"(<?xml version="1.0" encoding="UTF-8"?><Kalvex><PARAM id="vcf1_res" value="0.5"/></Kalvex>)");
     EXPECT_TRUE(proc->cablesSnapshot().empty());
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), -1);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), -1);
     for (int cc = 0; cc < 128; ++cc)
         EXPECT_EQ(proc->parameterOfController(cc), -1);
     EXPECT_EQ(proc->presetName(), "Init");
@@ -168,7 +169,7 @@ TEST_F(PluginState, InvalidEntriesAreDroppedOneByOne)
     restore(R"(<Kalvex presetName="X" midiMap="1=vcf1_cutoff,128=vcf1_res,5=no_such,,  9=vco1_pw,=lfo1_freq,-3=vcf2_res,x=vca1_gain,9=vco2_pw,200000000000=vco3_pw,7"
                cables="[{&quot;src&quot;: &quot;vco1_saw&quot;, &quot;dst&quot;: &quot;vcf1_in&quot;}, {&quot;src&quot;: &quot;vcf1_in&quot;, &quot;dst&quot;: &quot;vcf2_in&quot;}, 5, {&quot;src&quot;: &quot;lfo1_out&quot;, &quot;dst&quot;: &quot;vco2_ext&quot;, &quot;color&quot;: &quot;blue&quot;}]">
                <PARAM id="vcf1_res" value="0.25"/><PARAM id="unknown" value="1"/></Kalvex>)");
-    auto at = [this](const char* id) { return proc->paramIds.indexOf(id); };
+    auto at = [this](const char* id) { return proc->parameterIds().indexOf(id); };
     EXPECT_EQ(proc->parameterOfController(1), at("vcf1_cutoff"));
     EXPECT_EQ(proc->parameterOfController(9), at("vco2_pw")) << "a later piece for a controller wins";
     EXPECT_EQ(proc->parameterOfController(0), at("vca1_gain")) << "no digits read as controller 0, the last such piece wins";
@@ -218,15 +219,15 @@ TEST_F(PluginState, OddValuesSaveAsTheyPlay)
 
     KalvexProcessor fresh;
     fresh.setStateInformation(block.getData(), int(block.getSize()));
-    EXPECT_EQ(fresh.apvts.getRawParameterValue("ser_steps")->load(), 4.0f);
-    EXPECT_FLOAT_EQ(fresh.apvts.getRawParameterValue("vcf1_res")->load(), 0.25f);
+    EXPECT_EQ(fresh.plainValue("ser_steps"), 4.0f);
+    EXPECT_FLOAT_EQ(fresh.plainValue("vcf1_res"), 0.25f);
     EXPECT_EQ(fresh.presetName(), "A");
 }
 
 TEST_F(PluginState, BlocksItDoesNotRecogniseChangeNothing)
 {
     proc->loadPreset(3);
-    mapControllers(*proc, "11=" + proc->paramIds[5]);
+    mapControllers(*proc, "11=" + proc->parameterIds()[5]);
     const auto before = xmlText(save());
     const auto good = save();
 

@@ -2,6 +2,7 @@
 // files, a load that sets every control and setting of the sound but leaves the oversampling, the
 // output level and the learned controllers alone, and user presets saved safely into the folder.
 #include "UserFolderFixture.h"
+#include "ProcessorProbe.h"
 
 #include "BinaryData.h"
 
@@ -49,7 +50,7 @@ TEST_F(Library, UserFilesAreListedAfterTheFactoryInCaseInsensitiveOrder)
         EXPECT_EQ(e->file.getParentDirectory(), folder);
     }
     EXPECT_EQ(proc->getNumPrograms(), kFactoryPresets + 3);
-    EXPECT_EQ(proc->presets[kFactoryPresets].name, "A preset");
+    EXPECT_EQ(proc->presetList()[kFactoryPresets].name, "A preset");
     EXPECT_EQ(proc->getCurrentProgram(), 0) << "a rescan moves no program";
 
     proc->loadPreset(kFactoryPresets + 2); // the array loads as the Init patch
@@ -61,16 +62,16 @@ TEST_F(Library, RescanReplacesTheUserPartOnly)
 {
     write("one.json", R"({"name": "One"})");
     proc->rescanUserPresets();
-    ASSERT_EQ(proc->presets.size(), size_t(kFactoryPresets + 1));
+    ASSERT_EQ(proc->presetList().size(), size_t(kFactoryPresets + 1));
     folder.getChildFile("one.json").deleteFile();
     write("two.json", R"({"name": "Two"})");
     write("three.json", R"({"name": "Three"})");
     proc->rescanUserPresets();
-    ASSERT_EQ(proc->presets.size(), size_t(kFactoryPresets + 2));
-    EXPECT_EQ(proc->presets[0].name, "Init");
-    EXPECT_EQ(proc->presets[kFactoryPresets - 1].name, "Hi-Hat");
-    EXPECT_EQ(proc->presets[kFactoryPresets].name, "Three");
-    EXPECT_EQ(proc->presets[kFactoryPresets + 1].name, "Two");
+    ASSERT_EQ(proc->presetList().size(), size_t(kFactoryPresets + 2));
+    EXPECT_EQ(proc->presetList()[0].name, "Init");
+    EXPECT_EQ(proc->presetList()[kFactoryPresets - 1].name, "Hi-Hat");
+    EXPECT_EQ(proc->presetList()[kFactoryPresets].name, "Three");
+    EXPECT_EQ(proc->presetList()[kFactoryPresets + 1].name, "Two");
 }
 
 #if JUCE_LINUX || JUCE_MAC
@@ -99,7 +100,7 @@ TEST_F(Library, LoadingSetsEveryControlAndSettingAndReplacesTheCables)
     {
         if (i != pi700::monitor)
         {
-            ASSERT_FLOAT_EQ(proc->paramValues[size_t(i)]->load(), panelParam700(i).def) << panelParam700(i).id;
+            ASSERT_FLOAT_EQ(proc->panelValues()[size_t(i)]->load(), panelParam700(i).def) << panelParam700(i).id;
         }
     }
     EXPECT_FLOAT_EQ(value("monitor"), 0.6f);
@@ -107,7 +108,7 @@ TEST_F(Library, LoadingSetsEveryControlAndSettingAndReplacesTheCables)
     {
         if (extParams700()[k].notInPreset == 0)
         {
-            EXPECT_FLOAT_EQ(proc->extValues[k]->load(), extParams700()[k].def) << extParams700()[k].id;
+            EXPECT_FLOAT_EQ(proc->settingValues()[k]->load(), extParams700()[k].def) << extParams700()[k].id;
         }
     }
     EXPECT_TRUE(proc->cablesSnapshot().empty());
@@ -140,8 +141,8 @@ TEST_F(Library, LoadingLeavesOversamplingOutputAndLearnedControllersAlone)
         proc->setCurrentProgram(program);
     EXPECT_EQ(value("quality"), 2.0f);
     EXPECT_FLOAT_EQ(value("output"), -7.5f);
-    EXPECT_EQ(proc->parameterOfController(74), proc->paramIds.indexOf("vcf1_cutoff"));
-    EXPECT_EQ(proc->parameterOfController(1), proc->paramIds.indexOf("quality"));
+    EXPECT_EQ(proc->parameterOfController(74), proc->parameterIds().indexOf("vcf1_cutoff"));
+    EXPECT_EQ(proc->parameterOfController(1), proc->parameterIds().indexOf("quality"));
     EXPECT_EQ(proc->getCurrentProgram(), kFactoryPresets - 1);
 }
 
@@ -151,23 +152,23 @@ TEST_F(Library, LoadingPublishesTheRoutesAndStopsTheSequencer)
     block();
     ASSERT_TRUE(inside(engine()).sequencer.running);
 
-    const int generation = proc->routeGeneration.load();
+    const int generation = ProcessorProbe::routeGeneration(*proc).load();
     int cablesNotified = 0, presetNotified = 0;
     proc->onCablesChanged = [&] { ++cablesNotified; };
     proc->onPresetChanged = [&] { ++presetNotified; };
     proc->loadPreset(indexOf("Berlin Twelve"));
-    EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vco1_ext].load(), jk700::par_a1);
-    EXPECT_EQ(proc->pendingRoutes[jk700::mult1_1].load(), jk700::par_a2);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_cv].load(), jk700::par_b1);
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), -1);
+    EXPECT_EQ(ProcessorProbe::routeGeneration(*proc).load(), generation + 1);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vco1_ext].load(), jk700::par_a1);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::mult1_1].load(), jk700::par_a2);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_cv].load(), jk700::par_b1);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), -1);
     EXPECT_EQ(cablesNotified, 1);
     EXPECT_EQ(presetNotified, 1);
 
     block(); // the queued end command stops and rewinds the sequencer
     EXPECT_FALSE(inside(engine()).sequencer.running);
     EXPECT_EQ(inside(engine()).sequencer.currentStep, 0);
-    EXPECT_EQ(proc->published.running.load(), 0);
+    EXPECT_EQ(proc->display().running.load(), 0);
 }
 
 TEST_F(Library, OutOfRangeProgramsDoNothing)
@@ -203,7 +204,7 @@ TEST_F(Library, CurrentSoundLeavesOutSettingsAtTheirDefault)
     EXPECT_FLOAT_EQ(static_cast<float>(proc->currentAsPreset("x", {}).settings["drift"]), 0.4f);
 
     for (int i = 0; i < kNumPanelParams700; ++i)
-        EXPECT_EQ(p.panel[size_t(i)], proc->paramValues[size_t(i)]->load());
+        EXPECT_EQ(p.panel[size_t(i)], proc->panelValues()[size_t(i)]->load());
 }
 
 TEST_F(Library, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondSound)
@@ -227,7 +228,7 @@ TEST_F(Library, SavingTwiceUnderOneNameLeavesOneFileWithTheSecondSound)
     proc->loadPreset(kFactoryPresets);
     EXPECT_FLOAT_EQ(value("vcf1_cutoff"), 0.75f);
     EXPECT_EQ(proc->cablesSnapshot().size(), 1u) << "the LFO2 cable into the pulse width";
-    EXPECT_EQ(proc->presets[size_t(kFactoryPresets)].category, "User");
+    EXPECT_EQ(proc->presetList()[size_t(kFactoryPresets)].category, "User");
 }
 
 // Where the file system tells case apart, "Pad.json" and "pad.json" are two presets: a save under
@@ -253,8 +254,8 @@ TEST_F(Library, FileNamesThatDifferOnlyInCaseAreTwoPresets)
     proc->setExtValue("vcf1_cutoff", 0.5f);
     ASSERT_TRUE(proc->saveUserPreset("Pad"));
     ASSERT_EQ(userEntries().size(), 2u);
-    EXPECT_EQ(proc->presets[size_t(proc->getCurrentProgram())].file, folder.getChildFile("Pad.json"));
-    EXPECT_EQ(presetFromJson700(proc->presets[size_t(lower)].json).panel[size_t(findPanelParam700("vcf1_cutoff"))],
+    EXPECT_EQ(proc->presetList()[size_t(proc->getCurrentProgram())].file, folder.getChildFile("Pad.json"));
+    EXPECT_EQ(presetFromJson700(proc->presetList()[size_t(lower)].json).panel[size_t(findPanelParam700("vcf1_cutoff"))],
               0.9f) << "pad.json is untouched";
 }
 
@@ -343,6 +344,6 @@ TEST_F(Library, FactoryResourcesOtherThanPresetsAreNotListed)
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         presetResources += juce::String(BinaryData::namedResourceList[i]).startsWith("_") ? 1 : 0;
     EXPECT_EQ(presetResources, kFactoryPresets);
-    EXPECT_EQ(proc->presets.size(), size_t(kFactoryPresets));
+    EXPECT_EQ(proc->presetList().size(), size_t(kFactoryPresets));
 }
 } // namespace

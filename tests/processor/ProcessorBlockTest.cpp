@@ -2,6 +2,7 @@
 // commands, settings, routes, host transport and the output bus. Timing is read from the
 // keyboard's trigger counter, which counts down once per rendered sample after a note starts.
 #include "FakePlayHead.h"
+#include "ProcessorProbe.h"
 #include "ProcessorFixture.h"
 
 #include "engine/ParamSmoothing700.h"
@@ -67,11 +68,11 @@ TEST_F(Block, AGlideArrivesExactlyAtTheSetting)
     {
         proc->setExtValue("vco1_pw", target);
         block(4800); // fifty time constants
-        const float setting = proc->apvts.getRawParameterValue("vco1_pw")->load();
+        const float setting = proc->plainValue("vco1_pw");
         EXPECT_EQ(engine().param(pi700::vco1_pw), setting) << target;
     }
     proc->prepareToPlay(96000.0, 512);
-    EXPECT_EQ(engine().param(pi700::vco1_pw), proc->apvts.getRawParameterValue("vco1_pw")->load());
+    EXPECT_EQ(engine().param(pi700::vco1_pw), proc->plainValue("vco1_pw"));
 }
 
 TEST_F(Block, SwitchesTakeTheirNewPositionAtOnce)
@@ -123,11 +124,11 @@ TEST_F(Block, KeyHeldByMidiAndScreenStaysDownUntilBothRelease)
     noteOff(60, 0);
     block();
     EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
-    EXPECT_EQ(proc->published.heldKeys[60].load(), 1);
+    EXPECT_EQ(proc->display().heldKeys[60].load(), 1);
     proc->sendCommand(Command700::keyUp, 60);
     block();
     EXPECT_FALSE(inside(engine()).keyboard.slots[0].gate);
-    EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
+    EXPECT_EQ(proc->display().heldKeys[60].load(), 0);
 
     // and the other way round
     noteOn(62, 0);
@@ -157,7 +158,7 @@ TEST_F(Block, ChangingVoicesReleasesEverything)
     noteOn(64, 0);
     proc->sendCommand(Command700::keyDown, 67);
     block();
-    EXPECT_EQ(proc->published.heldKeys[67].load(), 1);
+    EXPECT_EQ(proc->display().heldKeys[67].load(), 1);
 
     proc->setExtValue("voices", 3.0f); // Poly 6
     block();
@@ -165,7 +166,7 @@ TEST_F(Block, ChangingVoicesReleasesEverything)
         EXPECT_FALSE(s.gate);
     EXPECT_EQ(inside(engine()).keyboard.heldCount, 0);
     for (int k : {60, 64, 67})
-        EXPECT_EQ(proc->published.heldKeys[k].load(), 0);
+        EXPECT_EQ(proc->display().heldKeys[k].load(), 0);
     EXPECT_EQ(engine().activeVoices(), 6);
 }
 
@@ -178,8 +179,8 @@ TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
     block();
     controller(123, 0);
     block();
-    EXPECT_EQ(proc->published.heldKeys[60].load(), 0);
-    EXPECT_EQ(proc->published.heldKeys[72].load(), 1);
+    EXPECT_EQ(proc->display().heldKeys[60].load(), 0);
+    EXPECT_EQ(proc->display().heldKeys[72].load(), 1);
     for (const auto& s : inside(engine()).keyboard.slots)
         EXPECT_FALSE(s.gate);
 }
@@ -187,14 +188,14 @@ TEST_F(Block, AllNotesOffReleasesMidiKeysButNotScreenKeys)
 // The panel draws the bender lever from the bend the keys hear: the lever and MIDI bend together.
 TEST_F(Block, ThePublishedBendIsTheLeverPlusMidiBend)
 {
-    auto* lever = proc->apvts.getParameter("kb_bender");
+    auto* lever = proc->parameter("kb_bender");
     lever->setValueNotifyingHost(0.75f);
     for (int i = 0; i < 40; ++i)
         block();
-    EXPECT_NEAR(proc->published.bender.load(), 0.5f, 1e-3f);
+    EXPECT_NEAR(proc->display().bender.load(), 0.5f, 1e-3f);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 0);
     block();
-    EXPECT_NEAR(proc->published.bender.load(), -0.5f, 1e-3f);
+    EXPECT_NEAR(proc->display().bender.load(), -0.5f, 1e-3f);
 }
 
 TEST_F(Block, PitchBendFollowsTheSettingAndTheLastValueStays)
@@ -202,7 +203,7 @@ TEST_F(Block, PitchBendFollowsTheSettingAndTheLastValueStays)
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 16383), 0);
     block();
     EXPECT_NEAR(engine().midiBend(), 8191.0f / 8192.0f, 1e-6f);
-    EXPECT_NEAR(proc->published.bender.load(), 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_NEAR(proc->display().bender.load(), 8191.0f / 8192.0f, 1e-6f);
 
     proc->setExtValue("midi_bend", 0.0f);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 0), 0);
@@ -260,15 +261,15 @@ TEST_F(Block, OversamplingChangeTakesEffectAtTheNextBlockAndKeepsRoutes)
 TEST_F(Block, RoutesArriveAtTheNextBlockAndAgainAfterPrepare)
 {
     proc->setCables({{jk700::vco1_saw, jk700::vcf1_in, "red"}, {jk700::vco2_saw, jk700::vcf1_in, "blue"}});
-    EXPECT_EQ(proc->pendingRoutes[jk700::vcf1_in].load(), jk700::vco2_saw);
+    EXPECT_EQ(ProcessorProbe::pendingRoutes(*proc)[jk700::vcf1_in].load(), jk700::vco2_saw);
     EXPECT_EQ(engine().route(jk700::vcf1_in), -1);
     block();
     EXPECT_EQ(engine().route(jk700::vcf1_in), jk700::vco2_saw);
 
-    const int generation = proc->routeGeneration.load();
+    const int generation = ProcessorProbe::routeGeneration(*proc).load();
     proc->setCables({});
-    EXPECT_EQ(proc->routeGeneration.load(), generation + 1);
-    for (const auto& r : proc->pendingRoutes)
+    EXPECT_EQ(ProcessorProbe::routeGeneration(*proc).load(), generation + 1);
+    for (const auto& r : ProcessorProbe::pendingRoutes(*proc))
         EXPECT_EQ(r.load(), -1);
 
     proc->setCables({{jk700::lfo1_out, jk700::amp_in, "green"}});
@@ -293,7 +294,7 @@ TEST_F(Block, SequencerCommandsActBeforeTheBlock)
     block();
     EXPECT_EQ(seq.currentStep, 11);
     EXPECT_FALSE(seq.running);
-    EXPECT_EQ(proc->published.currentStep.load(), 11);
+    EXPECT_EQ(proc->display().currentStep.load(), 11);
 
     proc->sendCommand(Command700::seqContinue, 0);
     proc->sendCommand(Command700::channelSelect, 2);
@@ -301,7 +302,7 @@ TEST_F(Block, SequencerCommandsActBeforeTheBlock)
     block();
     EXPECT_TRUE(seq.running);
     EXPECT_EQ(seq.seriesChannel, 2);
-    EXPECT_EQ(proc->published.running.load(), 1);
+    EXPECT_EQ(proc->display().running.load(), 1);
 
     proc->setExtValue("ser_mode", 3.0f); // Manual: the button only picks the manual channel
     proc->sendCommand(Command700::channelSelect, 1);
@@ -310,7 +311,7 @@ TEST_F(Block, SequencerCommandsActBeforeTheBlock)
     EXPECT_EQ(seq.manualChannel, 1);
     EXPECT_EQ(seq.seriesChannel, 0) << "end resets the series";
     EXPECT_FALSE(seq.running);
-    EXPECT_EQ(proc->published.currentChannel.load(), 1);
+    EXPECT_EQ(proc->display().currentChannel.load(), 1);
 }
 
 TEST_F(Block, AFullQueueKeepsThe255OldestCommands)
@@ -398,10 +399,10 @@ TEST_F(Block, ZeroSampleBlockHandlesItsMidiAndKeepsTheLoadFinite)
     noteOn(60, 0);
     block(0);
     EXPECT_TRUE(inside(engine()).keyboard.slots[0].gate);
-    EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
+    EXPECT_TRUE(std::isfinite(proc->display().processingLoad.load()));
     block(64);
-    EXPECT_TRUE(std::isfinite(proc->published.processingLoad.load()));
-    EXPECT_GT(proc->published.processingLoad.load(), 0.0f);
+    EXPECT_TRUE(std::isfinite(proc->display().processingLoad.load()));
+    EXPECT_GT(proc->display().processingLoad.load(), 0.0f);
 }
 
 TEST_F(Block, BlocksLargerThanAnnouncedAreRenderedWhole)
@@ -416,10 +417,10 @@ TEST_F(Block, BlocksLargerThanAnnouncedAreRenderedWhole)
 TEST_F(Block, MidiActivityIsFlaggedForTheLowerBar)
 {
     block();
-    EXPECT_FALSE(proc->midiActivity.load());
+    EXPECT_FALSE(ProcessorProbe::midiActivity(*proc).load());
     controller(7, 1);
     block();
-    EXPECT_TRUE(proc->midiActivity.load());
+    EXPECT_TRUE(ProcessorProbe::midiActivity(*proc).load());
 }
 
 TEST_F(Block, PublishesPowerAndTheEngineNeverEmitsNonFiniteSamples)
@@ -430,9 +431,9 @@ TEST_F(Block, PublishesPowerAndTheEngineNeverEmitsNonFiniteSamples)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
-    EXPECT_EQ(proc->published.power.load(), 1);
+    EXPECT_EQ(proc->display().power.load(), 1);
     proc->setExtValue("power", 1.0f);
     block();
-    EXPECT_EQ(proc->published.power.load(), 0);
+    EXPECT_EQ(proc->display().power.load(), 0);
 }
 } // namespace

@@ -50,13 +50,13 @@ protected:
     }
     void restore(const juce::MemoryBlock& block) { proc->setStateInformation(block.getData(), int(block.getSize())); }
 
-    float value(const char* id) const { return proc->apvts.getRawParameterValue(id)->load(); }
+    float value(const char* id) const { return proc->plainValue(id); }
 
     // What a fresh processor holds for panel control i: the table default, except where the
     // "Init" program it loads at construction says otherwise (its monitor level).
     float startValue(int i) const
     {
-        const float v = presetFromJson700(proc->presets.at(0).json).panel[size_t(i)];
+        const float v = presetFromJson700(proc->presetList().at(0).json).panel[size_t(i)];
         return panelParam700(i).steps < 1 ? v : std::round(v);
     }
     Engine700& engine() { return ProcessorProbe::engine(*proc); }

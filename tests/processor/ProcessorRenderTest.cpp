@@ -135,7 +135,7 @@ TEST_F(Render, SequencerFollowsTheHostClockAndTransport)
     head.playing = false; // and stops where it is
     play(*proc, buffer, midi, 48000.0, 480, 0.5);
     EXPECT_FALSE(inside(engine()).sequencer.running);
-    EXPECT_EQ(proc->published.currentStep.load(), 3);
+    EXPECT_EQ(proc->display().currentStep.load(), 3);
 }
 
 TEST_F(Render, ChangingOversamplingMidNoteRestartsCleanly)

@@ -18,7 +18,7 @@ protected:
         p.getStateInformation(block);
         return block;
     }
-    static float plain(KalvexProcessor& p, const char* id) { return p.apvts.getRawParameterValue(id)->load(); }
+    static float plain(KalvexProcessor& p, const char* id) { return p.plainValue(id); }
 };
 
 TEST_F(ProgramEcho, ChangesOverAPresetSurviveTheHostSelectingItAgain)

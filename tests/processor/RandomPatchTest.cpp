@@ -36,7 +36,7 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
     proc->setExtValue("quality", 2.0f);
     proc->setExtValue("output", -2.0f);
     proc->setExtValue("drift", 0.6f);
-    mapControllers(*proc, "20=" + proc->paramIds[7]);
+    mapControllers(*proc, "20=" + proc->parameterIds()[7]);
     const int program = proc->getCurrentProgram();
     int presetNotified = 0;
     proc->onPresetChanged = [&] { ++presetNotified; };
@@ -46,7 +46,7 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
     {
         const auto before = proc->currentAsPreset("x", {});
         std::vector<float> settings;
-        for (auto* v : proc->extValues)
+        for (auto* v : proc->settingValues())
             settings.push_back(v->load());
 
         proc->randomizePanel();
@@ -92,7 +92,7 @@ TEST_F(RandomPatch, RollsOnlyItsThirtyNineControlsWithinTheirRanges)
             }
         }
         for (size_t k = 0; k < settings.size(); ++k)
-            ASSERT_EQ(proc->extValues[k]->load(), settings[k]) << extParams700()[k].id;
+            ASSERT_EQ(proc->settingValues()[k]->load(), settings[k]) << extParams700()[k].id;
         ASSERT_EQ(after.cables.size(), before.cables.size());
         for (size_t c = 0; c < after.cables.size(); ++c)
         {

@@ -15,7 +15,7 @@ protected:
                    .getChildFile("kalvex_user_presets_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE(root.createDirectory().wasOk());
         folder = root.getChildFile("Presets");
-        proc->userPresetFolder = folder;
+        proc->setPresetFolder(folder);
         proc->rescanUserPresets();
     }
     void TearDown() override { root.deleteRecursively(); }
@@ -29,7 +29,7 @@ protected:
     std::vector<const PresetEntry*> userEntries() const
     {
         std::vector<const PresetEntry*> user;
-        for (const auto& e : proc->presets)
+        for (const auto& e : proc->presetList())
             if (!e.factory)
                 user.push_back(&e);
         return user;
@@ -37,8 +37,8 @@ protected:
 
     int indexOf(const juce::String& name) const
     {
-        for (size_t i = 0; i < proc->presets.size(); ++i)
-            if (proc->presets[i].name == name)
+        for (size_t i = 0; i < proc->presetList().size(); ++i)
+            if (proc->presetList()[i].name == name)
                 return int(i);
         return -1;
     }

@@ -81,16 +81,16 @@ juce::var loadPreset(KalvexProcessor& proc, const juce::String& preset)
     if (preset.containsOnly("0123456789"))
     {
         const int index = preset.getIntValue();
-        if (index >= static_cast<int>(proc.presets.size()))
+        if (index >= static_cast<int>(proc.presetList().size()))
             return {};
         proc.loadPreset(index);
-        return proc.presets[static_cast<size_t>(index)].json;
+        return proc.presetList()[static_cast<size_t>(index)].json;
     }
-    for (size_t i = 0; i < proc.presets.size(); ++i)
-        if (proc.presets[i].name.equalsIgnoreCase(preset))
+    for (size_t i = 0; i < proc.presetList().size(); ++i)
+        if (proc.presetList()[i].name.equalsIgnoreCase(preset))
         {
             proc.loadPreset(static_cast<int>(i));
-            return proc.presets[i].json;
+            return proc.presetList()[i].json;
         }
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(preset);
     if (!file.existsAsFile())
@@ -225,14 +225,14 @@ int main(int argc, char** argv)
     KalvexProcessor proc;
     if (o.presetFolder.isNotEmpty())
     {
-        proc.userPresetFolder = juce::File::getCurrentWorkingDirectory().getChildFile(o.presetFolder);
+        proc.setPresetFolder(juce::File::getCurrentWorkingDirectory().getChildFile(o.presetFolder));
         proc.rescanUserPresets();
     }
     if (o.list)
     {
-        for (size_t i = 0; i < proc.presets.size(); ++i)
+        for (size_t i = 0; i < proc.presetList().size(); ++i)
         {
-            const auto& e = proc.presets[i];
+            const auto& e = proc.presetList()[i];
             std::printf("%3d  %-9s %s%s\n", static_cast<int>(i), e.category.toRawUTF8(), e.name.toRawUTF8(),
                         static_cast<bool>(e.json["run"]) ? "  (sequence: use --run)" : "");
         }

@@ -31,7 +31,7 @@ protected:
     {
         runMessagesUntil([] { return false; }, ms);
     }
-    float hostValue(const char* id) const { return proc->apvts.getParameter(id)->getValue(); }
+    float hostValue(const char* id) const { return proc->parameter(id)->getValue(); }
 };
 
 TEST_F(EditorAtRest, OnScreenThePanelRepaintsNothingAndRunsNoTimerOfItsOwn)
@@ -58,7 +58,7 @@ TEST_F(EditorAtRest, AKnobTheHostMovesWhileTheEditorRestsIsRepaintedWithinATick)
     {
         rest(300); // at rest between the moves
         repaints = 0;
-        proc->apvts.getParameter("vcf1_res")->setValueNotifyingHost(v);
+        proc->parameter("vcf1_res")->setValueNotifyingHost(v);
         const double start = juce::Time::getMillisecondCounterHiRes();
         runMessagesUntil([&] { return repaints > 0; }, 500);
         const double waited = juce::Time::getMillisecondCounterHiRes() - start;
@@ -91,7 +91,7 @@ TEST_F(EditorAtRest, TheHostHearsLearnedValuesWhileTheEditorIsOpenAndAfterItClos
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no display";
-    const int position = proc->paramIds.indexOf("vcf1_cutoff");
+    const int position = proc->parameterIds().indexOf("vcf1_cutoff");
     ASSERT_GE(position, 0);
     openOnScreen();
     proc->hostHandOver().post(position, 0.25f); // as the audio thread does for a learned controller
@@ -109,7 +109,7 @@ TEST_F(EditorAtRest, TheHostHearsLearnedValuesWhileTheEditorIsOpenAndAfterItClos
 TEST_F(EditorAtRest, AnEditorOffScreenLeavesTheHandOverToTheProcessor)
 {
     EXPECT_FALSE(proc->hostHandOver().isDrivenElsewhere());
-    const int position = proc->paramIds.indexOf("vcf1_res");
+    const int position = proc->parameterIds().indexOf("vcf1_res");
     proc->hostHandOver().post(position, 0.5f);
     runMessagesUntil([&] { return hostValue("vcf1_res") == 0.5f; }, 1000);
     EXPECT_FLOAT_EQ(hostValue("vcf1_res"), 0.5f);
