@@ -285,6 +285,7 @@ private:
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];
     Input vcoPitchSource[3][3]; // the oscillators' modulation knobs, resolved when the cables change
+    wiring700::Hearing hearing; // decides reach and audioRate
     Reach reach;
     // Where an audio-rate signal moves an oscillator's pitch or a filter's cutoff this call, its
     // coefficient is computed every sample; elsewhere it is ramped (ControlRamp700).

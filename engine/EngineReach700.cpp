@@ -28,5 +28,5 @@ void Engine700::decideReach()
         for (int m = 0; m < 3; ++m)
             in.pitchAmount[k][m] = vcoControls[k].amount[m];
     }
-    decide(in, reach, audioRate);
+    hearing.decide(in, reach, audioRate);
 }

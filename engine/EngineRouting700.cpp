@@ -55,6 +55,7 @@ void Engine700::computePoly()
 void Engine700::resolveRoutes()
 {
     voiceCablesStayInside = wiring700::cablesStayInVoices(routes);
+    hearing.cablesChanged();
     std::fill(std::begin(routedFrom), std::end(routedFrom), false);
     for (int j = 0; j < kNumJacks; ++j)
     {

@@ -8,6 +8,9 @@
 // comes back: its VCAs give exactly 0 V then, which is what it would have given awake.
 #include "engine/VoiceWiring700.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace wiring700
 {
 namespace
@@ -23,6 +26,25 @@ constexpr std::array<Module, kNumLinks> sourceModules()
     return source;
 }
 constexpr std::array<Module, kNumLinks> kSourceModule = sourceModules();
+
+// The links on one or two paths, listed once while compiling so that a decision visits only them.
+struct LinkList
+{
+    int index[kNumLinks] = {};
+    int count = 0;
+    const int* begin() const { return index; }
+    const int* end() const { return index + count; }
+};
+constexpr LinkList linksOn(Path a, Path b)
+{
+    LinkList list{};
+    for (int i = 0; i < kNumLinks; ++i)
+        if (kLinks[i].path == a || kLinks[i].path == b)
+            list.index[list.count++] = i;
+    return list;
+}
+constexpr LinkList kOpeners = linksOn(kGain, kGate);  // what opens a voice's VCAs and envelopes
+constexpr LinkList kMovers = linksOn(kPitch, kCutoff); // what moves its pitches and cutoffs
 
 bool selected(const Patch& in, const Link& l) { return l.select == kNoSwitch || in.switches[l.select] == l.position; }
 
@@ -42,10 +64,24 @@ bool carriesSource(const Patch& in, const Link& l) { return !patchedIn(in, l) &&
 bool cableLeaves(const Patch& in, Module m)
 {
     for (int j : kModules[m].outputs)
-        if (j >= 0 && in.routedFrom[j])
+    {
+        if (j < 0)
+            return false;
+        if (in.routedFrom[j])
             return true;
+    }
     return false;
 }
+
+// Whether a module passes on hearing even while it does not run (the reverb's send).
+constexpr std::array<bool, kNumModules> sendsAnyway()
+{
+    std::array<bool, kNumModules> sends{};
+    for (const Link& l : kLinks)
+        sends[static_cast<size_t>(l.to)] = sends[static_cast<size_t>(l.to)] || l.path == kSend;
+    return sends;
+}
+constexpr std::array<bool, kNumModules> kSendsAnyway = sendsAnyway();
 
 // A resting voice may sleep when nothing it makes is heard except through its VCAs (and its
 // envelopes, which rest at 0 V): each VCA must shut at 0 V of envelope, so no gain knob up and no
@@ -53,9 +89,10 @@ bool cableLeaves(const Patch& in, Module m)
 // voice's modules may leave the voice, except into the inputs of the voice's own modules.
 bool voicesCanSleep(const Patch& in)
 {
-    for (const Link& l : kLinks)
+    for (int i : kOpeners)
     {
-        if ((l.path != kGain && l.path != kGate) || !selected(in, l))
+        const Link& l = kLinks[i];
+        if (!selected(in, l))
             continue;
         if (l.jack >= 0 ? in.routes[l.jack] >= 0
                         : (l.from < 0 || !has(l.from, kRestsAtZero)) && level(in, l) != 0.0f)
@@ -78,12 +115,11 @@ void decideRates(const Patch& in, Rates& rates)
         return;
     }
     rates = Rates{{false, false, false}, {false, false}};
-    for (const Link& l : kLinks)
+    for (int i : kMovers)
     {
-        if (l.path != kPitch && l.path != kCutoff)
-            continue;
+        const Link& l = kLinks[i];
         bool& moves = l.path == kPitch ? rates.pitch[l.to - kVco1] : rates.cutoff[l.to - kVcf1];
-        moves = moves || (selected(in, l) && level(in, l) != 0.0f && fast(in, l));
+        moves = moves || (level(in, l) != 0.0f && selected(in, l) && fast(in, l));
     }
 }
 } // namespace
@@ -128,6 +164,8 @@ void decide(const Patch& in, Reach& r, Rates& rates)
             heard = signal;
         }
         runs[m] = heard;
+        if (!heard && !kSendsAnyway[static_cast<size_t>(m)])
+            continue;
         for (int i = kLinkStart[m]; i < kLinkStart[m + 1]; ++i)
         {
             const Link& l = kLinks[i];
@@ -157,6 +195,36 @@ void decide(const Patch& in, Reach& r, Rates& rates)
     r.pink = runs[kPink];
     r.reverb = runs[kReverb];
     r.voicesSleep = voicesCanSleep(in);
+}
+
+bool Hearing::Key::operator==(const Key& other) const
+{
+    return std::equal(std::begin(open), std::end(open), std::begin(other.open))
+        && std::equal(std::begin(switches), std::end(switches), std::begin(other.switches))
+        && cablesStayInVoices == other.cablesStayInVoices && skipUnheard == other.skipUnheard
+        && rampSlowControls == other.rampSlowControls;
+}
+
+void Hearing::decide(const Patch& in, Reach& reach, Rates& rates)
+{
+    Key now{};
+    for (int i = 0; i < kLevelKnobs.count; ++i)
+        now.open[i] = in.params[kLevelKnobs.knob[i]] != 0.0f;
+    for (int k = 0; k < 3; ++k)
+        for (int m = 0; m < 3; ++m)
+            now.open[kLevelKnobs.count + 3 * k + m] = in.pitchAmount[k][m] != 0.0f;
+    std::copy(std::begin(in.switches), std::end(in.switches), std::begin(now.switches));
+    now.cablesStayInVoices = in.cablesStayInVoices;
+    now.skipUnheard = in.skipUnheard;
+    now.rampSlowControls = in.rampSlowControls;
+    if (!known || !(now == key))
+    {
+        wiring700::decide(in, decidedReach, decidedRates);
+        key = now;
+        known = true;
+    }
+    reach = decidedReach;
+    rates = decidedRates;
 }
 
 bool cablesStayInVoices(const std::int16_t* routes)

@@ -248,7 +248,7 @@ using table::kLinks;
 constexpr int kNumLinks = static_cast<int>(sizeof kLinks / sizeof kLinks[0]);
 
 // The module whose output this is (an output jack, or a VCA sum normal), or kNoModule.
-constexpr Module moduleOf(int output)
+constexpr Module findModule(int output)
 {
     if (output == jk700::kNormalVca1Sum)
         return kVca1;
@@ -259,6 +259,18 @@ constexpr Module moduleOf(int output)
             if (j >= 0 && j == output)
                 return static_cast<Module>(m);
     return kNoModule;
+}
+constexpr std::array<Module, jk700::kNumJacks> modulesOfJacks()
+{
+    std::array<Module, jk700::kNumJacks> module{};
+    for (int j = 0; j < jk700::kNumJacks; ++j)
+        module[static_cast<size_t>(j)] = findModule(j);
+    return module;
+}
+constexpr std::array<Module, jk700::kNumJacks> kModuleOfJack = modulesOfJacks();
+constexpr Module moduleOf(int output)
+{
+    return output >= 0 && output < jk700::kNumJacks ? kModuleOfJack[static_cast<size_t>(output)] : findModule(output);
 }
 
 // What a link hears when no cable is at its jack: its wired source, or the jack's normal.
@@ -335,9 +347,57 @@ struct Rates
     bool cutoff[2] = {true, true};
 };
 
-// Once per call (when a knob, a switch or a cable changed): what is heard and which controls move
-// at audio rate, in one pass down the tables.
+// What is heard and which controls move at audio rate, in one pass down the tables.
 void decide(const Patch& patch, Reach& reach, Rates& rates);
+
+// The distinct level knobs of the links (the oscillators' amounts aside), listed while compiling.
+struct KnobList
+{
+    int knob[kNumLinks] = {};
+    int count = 0;
+};
+constexpr KnobList levelKnobs()
+{
+    KnobList list{};
+    for (const Link& l : kLinks)
+    {
+        if (l.path == kPitch || l.knob < 0)
+            continue;
+        bool listed = false;
+        for (int i = 0; i < list.count; ++i)
+            listed = listed || list.knob[i] == l.knob;
+        if (!listed)
+            list.knob[list.count++] = l.knob;
+    }
+    return list;
+}
+constexpr KnobList kLevelKnobs = levelKnobs();
+
+// The decision, taken again only when it can change: the decision reads of a level knob only
+// whether it is at zero, so a knob turning (a cutoff gliding, a level moving) costs one
+// comparison per knob until one opens or closes, a switch moves or the cables change.
+class Hearing
+{
+public:
+    // The cables changed: decide afresh on the next call.
+    void cablesChanged() { known = false; }
+
+    // Once per call whose panel, settings or cables changed.
+    void decide(const Patch& patch, Reach& reach, Rates& rates);
+
+private:
+    struct Key
+    {
+        bool open[kLevelKnobs.count + 9];
+        int switches[kNumSwitches];
+        bool cablesStayInVoices, skipUnheard, rampSlowControls;
+        bool operator==(const Key& other) const;
+    };
+    Key key{};
+    bool known = false;
+    Reach decidedReach;
+    Rates decidedRates;
+};
 
 // When the cables change: whether every cable that leaves a voice's modules (other than its
 // envelopes and VCAs, which rest at 0 V) goes into an input of the voice's own modules.

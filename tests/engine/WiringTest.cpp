@@ -117,3 +117,43 @@ TEST(Wiring, ModulesRunWhereTheirKnobsAndSwitchesMakeThemHeard)
         }
     }
 }
+
+namespace
+{
+// One knob or switch moved on a running console, and what must then run.
+struct Step
+{
+    const char* name;
+    int param;
+    float value;
+    bool vcf2, adsr2, vco3;
+};
+
+// Levels crossing zero, a level moving without crossing it, and switches: each changes (or keeps)
+// what is heard from the next call on.
+const Step kSteps[] = {
+    {"VCA1 hears VCF2", pi700::vca1_lvl2, 0.5f, true, false, false},
+    {"VCA1's VCF2 level moves", pi700::vca1_lvl2, 0.25f, true, false, false},
+    {"VCF1's envelope switch at ADSR2", pi700::vcf1_adsr, 1.0f, true, true, false},
+    {"VCF2 hears VCO3", pi700::vcf2_lvl3, 0.6f, true, true, true},
+    {"VCA1's VCF2 level at zero", pi700::vca1_lvl2, 0.0f, false, true, false},
+    {"VCF1's envelope switch back at ADSR1", pi700::vcf1_adsr, 0.0f, false, false, false},
+    {"VCA1 hears VCF2 again", pi700::vca1_lvl2, 1.0f, true, false, true},
+};
+} // namespace
+
+TEST(Wiring, DecidesAgainWhenALevelOpensOrASwitchMoves)
+{
+    Console c(2);
+    c.engine.noteOn(48, 0.8f);
+    c.render(64);
+    for (const Step& s : kSteps)
+    {
+        c.engine.setParam(s.param, s.value);
+        c.render(64);
+        const auto& heard = c.engine.heard();
+        EXPECT_EQ(heard.vcf[1], s.vcf2) << s.name;
+        EXPECT_EQ(heard.adsr[1], s.adsr2) << s.name;
+        EXPECT_EQ(heard.vcoWaves[2] != 0, s.vco3) << s.name;
+    }
+}
