@@ -102,7 +102,6 @@ void Engine700::updateControls()
     jackValues[vp_pos][0] = processorVolts;
     jackValues[vp_neg][0] = -processorVolts;
     decideReach();
-    decideControlRates();
 
     reverb.set(panel700::reverb(p));
     if (reach.reverb && !reverbRan)

@@ -157,19 +157,7 @@ public:
 
     // Which per-voice modules are heard this call (decideReach): the waveforms each oscillator
     // computes, and whether each module runs at all.
-    struct Reach
-    {
-        unsigned vcoWaves[3] = {Vco700::kAllWaves, Vco700::kAllWaves, Vco700::kAllWaves};
-        bool ring = true, vcf[2] = {true, true}, vca[2] = {true, true};
-        bool adsr[2] = {true, true}; // an envelope nobody hears rests at 0 V and starts afresh when heard
-        bool amp = true, follower = true, integrator = true, mixer = true;
-        bool voicesSleep = false; // a resting voice may skip its tick
-        bool phaser = true; // a cable leaves the phaser
-        // Shared sources heard sample by sample; an LFO that is not still moves its lamp once per
-        // call.
-        bool lfo1 = true, lfo2 = true, sampleHold = true, pink = true;
-        bool reverb = true; // its return reaches the pan mixer or a cable
-    };
+    using Reach = wiring700::Reach;
 
     // The reference paths the optimised ones are checked against bit for bit.
     // Off: every module of every active voice runs every sample.
@@ -255,13 +243,6 @@ private:
     void sanitiseRoutes();
     void resolveRoutes();
     void decideReach();
-    bool audioRate(int input) const;
-    bool movesFast(int output) const;
-    bool sourceFast(const wiring700::Source& source) const;
-    bool pitchHears(int output) const;
-    void decideControlRates();
-    bool voicesCanSleep() const;
-    bool cablesStayInVoices() const;
     void fadeLamp(float& lamp, int samples) const;
     void restLamps(int samples);
     void restUnheardModules(int samples);
@@ -303,16 +284,16 @@ private:
     Mixer700 mixer;
     float processorVolts = 0.0f;
     Input inputs[kNumJacks];
-    Input vcoPitchSource[3][3]; // wiring700::kVcoPitch, resolved when the cables change
+    Input vcoPitchSource[3][3]; // the oscillators' modulation knobs, resolved when the cables change
+    wiring700::Hearing hearing; // decides reach and audioRate
     Reach reach;
     // Where an audio-rate signal moves an oscillator's pitch or a filter's cutoff this call, its
     // coefficient is computed every sample; elsewhere it is ramped (ControlRamp700).
-    bool audioRatePitch[3] = {};
-    bool audioRateCutoff[2] = {};
+    wiring700::Rates audioRate;
     int controlPeriod = ControlRamp700::periodFor(2);
     float invControlPeriod = 1.0f / static_cast<float>(ControlRamp700::periodFor(2));
     bool routedFrom[kNumJacks] = {}; // some cable starts at this jack
-    bool voiceCablesStayInside = true; // no cable carries a voice's sound out of it (see voicesCanSleep)
+    bool voiceCablesStayInside = true; // no cable carries a voice's sound out of it (wiring700::cablesStayInVoices)
     bool multFed[2] = {};             // some cable goes into the mult
     float silence[kMaxVoices] = {};    // what an input with no cable and no normal reads
     // Per voice, this sample: awake (1) or asleep or unused (0), a control tick and each VCA's

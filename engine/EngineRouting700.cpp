@@ -43,33 +43,10 @@ void Engine700::sanitiseRoutes()
                 routes[j] = -1;
 }
 
+// Which outputs are polyphonic, as the voice's wiring says (wiring700::computePoly).
 void Engine700::computePoly()
 {
-    for (int j = 0; j < kNumJacks; ++j)
-        polyOut[j] = jacks[j].voice && jacks[j].kind == kOutput && !has(j, kFollowsInputs);
-
-    auto fromPoly = [this](int j) { return routes[j] >= 0 && polyOut[routes[j]]; };
-
-    // Six passes let poly-ness travel through chains of amp, follower, integrator, mixer and mults.
-    for (int pass = 0; pass < 6; ++pass)
-    {
-        const bool amp = fromPoly(amp_in);
-        const bool ef = fromPoly(ef_in) || (routes[ef_in] < 0 && amp);
-        const bool integ = fromPoly(int_in) || (routes[int_in] < 0 && ef);
-        polyOut[amp_out] = amp;
-        polyOut[ef_out] = ef;
-        polyOut[int_out] = integ;
-        const bool mix = fromPoly(mix_in1) || fromPoly(mix_in2) || fromPoly(mix_in3);
-        polyOut[mix_inv] = polyOut[mix_out] = mix;
-        for (int base : {int(mult1_1), int(mult2_1)})
-        {
-            bool poly = false;
-            for (int j = base; j < base + 5; ++j)
-                poly = poly || fromPoly(j);
-            for (int j = base; j < base + 5; ++j)
-                polyOut[j] = poly;
-        }
-    }
+    wiring700::computePoly(routes, polyOut);
     resolveRoutes();
 }
 
@@ -77,7 +54,8 @@ void Engine700::computePoly()
 // from itself adds nothing to the mult.
 void Engine700::resolveRoutes()
 {
-    voiceCablesStayInside = cablesStayInVoices();
+    voiceCablesStayInside = wiring700::cablesStayInVoices(routes);
+    hearing.cablesChanged();
     std::fill(std::begin(routedFrom), std::end(routedFrom), false);
     for (int j = 0; j < kNumJacks; ++j)
     {
@@ -95,17 +73,19 @@ void Engine700::resolveRoutes()
     }
 
     // Where each oscillator's modulation knobs listen: an output directly, or an input's cable.
-    for (int k = 0; k < 3; ++k)
-        for (int m = 0; m < 3; ++m)
-        {
-            const wiring700::Source& s = wiring700::kVcoPitch[k][m];
-            if (s.jack < 0)
-                vcoPitchSource[k][m] = {silence, 0, false};
-            else if (s.byCable)
-                vcoPitchSource[k][m] = inputs[s.jack];
-            else
-                vcoPitchSource[k][m] = {jackValues[s.jack], jacks[s.jack].voice ? kMaxVoices - 1 : 0, false};
-        }
+    for (auto& knobs : vcoPitchSource)
+        for (Input& source : knobs)
+            source = {silence, 0, false};
+    for (const wiring700::Link& l : wiring700::kLinks)
+    {
+        if (l.path != wiring700::kPitch)
+            continue;
+        Input& source = vcoPitchSource[l.to - wiring700::kVco1][l.slot];
+        if (l.jack >= 0)
+            source = inputs[l.jack];
+        else
+            source = {jackValues[l.from], jacks[l.from].voice ? kMaxVoices - 1 : 0, false};
+    }
 
     // A mult with no cable into it carries 0 V on all five jacks and is not run.
     for (int m = 0; m < 2; ++m)

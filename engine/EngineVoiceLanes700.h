@@ -146,7 +146,7 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
         const unsigned waves = reach.vcoWaves[k];
         ControlRampBank700& increment = increments[k];
         const auto& c = vcoControls[k];
-        for (unsigned due = increment.due(groupVoices(v0, kWidth), tickVoices, audioRatePitch[k]); due != 0; due &= due - 1)
+        for (unsigned due = increment.due(groupVoices(v0, kWidth), tickVoices, audioRate.pitch[k]); due != 0; due &= due - 1)
         {
             const int v = lowestVoice(due);
             // Every oscillator follows CV1 of its slot (the lowest key in Duo); CV2 only by cable.
@@ -154,7 +154,7 @@ inline __attribute__((always_inline)) void Engine700::oscillatorsTick(int v0, la
             const Input* src = vcoPitchSource[k];
             const float pitch = c.pitch(jv[kb_cv1][v], voices[v].drift.offset[k], src[0].at[v & src[0].voiceMask],
                                         src[1].at[v & src[1].voiceMask], src[2].at[v & src[2].voiceMask]);
-            increment.set(v, Vco700::increment(pitch, fo), audioRatePitch[k], invControlPeriod);
+            increment.set(v, Vco700::increment(pitch, fo), audioRate.pitch[k], invControlPeriod);
         }
         const T d = increment.next<T>(v0, live);
         const T pwm = k == 0 ? readLanes<T>(vco1_pwm, v0) : T(0.0f);
@@ -189,12 +189,12 @@ inline __attribute__((always_inline)) void Engine700::filtersTick(int v0, lanes7
 
         // The cutoff coefficient, voice by voice on its control ticks, ramped between.
         ControlRampBank700& ramp = warps[f];
-        for (unsigned due = ramp.due(groupVoices(v0, kWidth), tickVoices, audioRateCutoff[f]); due != 0; due &= due - 1)
+        for (unsigned due = ramp.due(groupVoices(v0, kWidth), tickVoices, audioRate.cutoff[f]); due != 0; due &= due - 1)
         {
             const int v = lowestVoice(due);
             const float hz = vcf700::cutoffHz(c.baseCutoff + c.mod[0] * jv[kb_cv1][v] + c.mod[1] * jv[c.adsr == 0 ? adsr1_out : adsr2_out][v]
                                               + c.mod[2] * lfo1Out + c.mod[3] * readVoice(kCv[f], v));
-            ramp.set(v, num700::prewarp(hz, fo), audioRateCutoff[f], invControlPeriod);
+            ramp.set(v, num700::prewarp(hz, fo), audioRate.cutoff[f], invControlPeriod);
         }
         const T g = ramp.next<T>(v0, live);
 

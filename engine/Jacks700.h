@@ -48,6 +48,20 @@ struct Jack700
 
 extern const Jack700 jacks[kNumJacks];
 
+// The kind, normal and traits of each jack, for decisions taken while compiling (the voice's
+// wiring checks its own order with them).
+struct JackFacts
+{
+    int kind;
+    int normal;
+    unsigned traits;
+};
+constexpr JackFacts kFacts[kNumJacks] = {
+#define KALVEX_JACK(id, name, kind, normal, traits, x, y) {kind, normal, traits},
+#include "engine/JackList700.inc"
+#undef KALVEX_JACK
+};
+
 // Index of the jack with this identifier, or -1.
 int find(const char* id);
 

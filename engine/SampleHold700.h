@@ -61,6 +61,7 @@ public:
 
     float clockOut() const { return high ? 15.0f : 0.0f; }
     bool samplesLfo1() const { return source == kLfo1; }
+    int sampling() const { return source; } // a Source
 
     double phase = 0.0; // double: 0.3 Hz at four times 96 kHz is 8e-7 of a cycle per sample
     float prevClock = 0.0f;
