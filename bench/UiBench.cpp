@@ -296,6 +296,15 @@ void glideStep(Window& w)
         w.editor->viewport().showView(1, true);
 }
 
+// The opening view at rest, as the window opens: the glide cases leave the window mid-glide.
+void atRest(Window& w)
+{
+    if (!w.editor->viewport().isGliding())
+        return;
+    w.editor->viewport().showView(1, false);
+    w.settle();
+}
+
 // Under callgrind: each case's operation counted five times, one dump per time, named after it.
 void countInstructions(const char* only)
 {
@@ -311,7 +320,7 @@ void countInstructions(const char* only)
         {"fullFrame/2", 2, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
         {"glideFrame/1", 1, glideStep, [](Window& w) { w.paintPort(); }},
         {"glideFrame/2", 2, glideStep, [](Window& w) { w.paintPort(); }},
-        {"tickOneKnobChanged", 1, [](Window&) {},
+        {"tickOneKnobChanged", 1, atRest,
          [&knob, &dirty](Window& w) {
              w.proc.apvts.getParameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);
              dirty.clear();
@@ -322,6 +331,7 @@ void countInstructions(const char* only)
          }},
         {"tickTwentyRopesPainted", 1,
          [&dirty](Window& w) {
+             atRest(w);
              hangTwentyFreshCables(w);
              dirty.clear();
          },
