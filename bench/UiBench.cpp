@@ -380,6 +380,31 @@ int main(int argc, char** argv)
             juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);
             std::printf("%s\n", file.getFullPathName().toRawUTF8());
         }
+        // Twenty cables a few ticks after they were plugged, drawn by the panel itself and, through a
+        // clip by a path, by the framework's renderer.
+        auto& w = window(1);
+        hangTwentyFreshCables(w);
+        juce::RectangleList<int> dirty;
+        for (int tick = 0; tick < 8; ++tick)
+            w.view().stepRopes(1.0f / 30.0f, dirty);
+        for (const bool renderer : {false, true})
+        {
+            {
+                juce::Graphics g(w.image);
+                if (renderer)
+                {
+                    juce::Path whole;
+                    whole.addRectangle(w.image.getBounds().toFloat());
+                    g.reduceClipRegion(whole);
+                }
+                w.editor->paintEntireComponent(g, true);
+            }
+            const auto file = folder.getChildFile(renderer ? "ropes-renderer.png" : "ropes.png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);
+            std::printf("%s\n", file.getFullPathName().toRawUTF8());
+        }
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)
