@@ -6,6 +6,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Narrows [x0, x1] to the centres X where low <= a * X + b <= high, given inverse = 1 / a (0 for
@@ -29,7 +33,7 @@ float inverseOf(float a)
 
 juce::Point<float> unit(juce::Point<float> d)
 {
-    const float length = std::hypot(d.x, d.y);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
     return length > 0.0f ? d / length : juce::Point<float>();
 }
 
@@ -53,7 +57,7 @@ const RopeRaster700::Table& RopeRaster700::tableFor(const Stroke* strokes, int c
     // Each entry: the strokes laid one over another at that distance from the line, as one
     // premultiplied colour; a stroke covers a pixel fully up to half a pixel inside its edge and
     // not at all half a pixel outside it.
-    const int entries = static_cast<int>(std::ceil(reach * kSteps)) + 2; // any distance below reach
+    const int entries = static_cast<int>(std::ceil(reach * kSteps)) + 2; // the last one transparent
     t.colours.resize(static_cast<size_t>(entries));
     for (int i = 0; i < entries; ++i)
     {
@@ -105,13 +109,45 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
         row[x - left] = std::min(row[x - left], at(x));
 }
 
+namespace
+{
+#if defined(__SSE2__)
+// Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
+// colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it, channel by
+// channel, the unused fourth byte kept.
+inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+{
+    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_loadu_ps(dist), limit), steps));
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
+                                       static_cast<int>(colours[at[1]].getNativeARGB()),
+                                       static_cast<int>(colours[at[2]].getNativeARGB()),
+                                       static_cast<int>(colours[at[3]].getNativeARGB()));
+    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    // 256 - alpha, in each 16-bit lane of its pixel.
+    const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(0x100), _mm_srli_epi32(src, 24));
+    const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
+    const __m128i keepLo = _mm_unpacklo_epi32(keep16, keep16), keepHi = _mm_unpackhi_epi32(keep16, keep16);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), keepLo), 8);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), keepHi), 8);
+    const __m128i mixed = _mm_add_epi8(_mm_packus_epi16(low, high), src);
+    const __m128i unused = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(dest, unused), _mm_andnot_si128(unused, mixed)));
+}
+#endif
+} // namespace
+
 template <class Pixel>
 void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
 {
     auto& bits = target.pixels();
     const int stride = bits.pixelStride, left = area.getX(), width = area.getWidth();
     const auto* colours = table.colours.data();
-    const float limit = std::min(reach, static_cast<float>(table.colours.size() - 1) / kSteps);
+    // Every distance from `limit` on reads the last entry, which lies beyond every stroke.
+    const float limit = static_cast<float>(table.colours.size() - 1) / kSteps;
     for (int k = 0; k < area.getHeight(); ++k)
     {
         if (lo[static_cast<size_t>(k)] >= hi[static_cast<size_t>(k)])
@@ -123,7 +159,16 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
             const int x0 = std::max(s->x0, lo[static_cast<size_t>(k)]);
             const int x1 = std::min(s->x1, hi[static_cast<size_t>(k)]);
             auto* d = x0 < x1 ? bits.getPixelPointer(x0, y) : nullptr;
-            for (int x = x0; x < x1; ++x, d += stride)
+            int x = x0;
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<Pixel, juce::uint32>)
+            {
+                const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
+                for (; x + 4 <= x1; x += 4, d += 16)
+                    blendFour(d, row + (x - left), colours, top, steps);
+            }
+#endif
+            for (; x < x1; ++x, d += stride)
             {
                 const float dist = row[x - left];
                 if (!(dist < limit))

@@ -2,6 +2,7 @@
 // the mouse, the colours they take, and ropes that fall, swing and come to rest, stay sane under a
 // shaking hand, and cost no repaint once they hang still.
 #include "GestureFixture.h"
+#include "panel/ScreenImage700.h"
 
 #include <cmath>
 
@@ -212,7 +213,7 @@ TEST_F(Patch, ARepaintOfWhatMovingRopesMarkedEqualsAFullRepaint)
 // rasteriser of their own. The framework's renderer, which draws everything when the clip is not
 // made of rectangles, gives the same picture around three swinging cables: pixel for pixel but for
 // the cables' smoothed edges, which differ by a few steps in 255 and never by much, at the view's
-// own scale and at twice it.
+// own scale and at twice it. Drawn in the window's own layout, the pixels are the same again.
 TEST_F(Patch, ThePanelsOwnPixelsMatchTheRenderersDrawing)
 {
     patch("vco1_saw", "vcf1_in");
@@ -228,9 +229,9 @@ TEST_F(Patch, ThePanelsOwnPixelsMatchTheRenderersDrawing)
 
     for (const float scale : {1.0f, 2.0f})
     {
-        auto paint = [&](bool throughRenderer, bool bare) {
-            juce::Image image(juce::Image::ARGB, juce::roundToInt(float(area.getWidth()) * scale),
-                              juce::roundToInt(float(area.getHeight()) * scale), true);
+        auto paint = [&](bool throughRenderer, bool bare, bool windowLayout = false) {
+            const int w = juce::roundToInt(float(area.getWidth()) * scale), h = juce::roundToInt(float(area.getHeight()) * scale);
+            auto image = windowLayout ? screenimage700::make(w, h) : juce::Image(juce::Image::ARGB, w, h, true);
             juce::Graphics g(image);
             g.addTransform(juce::AffineTransform::translation(-area.toFloat().getPosition()).scaled(scale));
             if (throughRenderer)
@@ -257,7 +258,10 @@ TEST_F(Patch, ThePanelsOwnPixelsMatchTheRenderersDrawing)
         };
         paint(false, false);
         view->photoCache().waitForJobs();
-        const auto own = paint(false, false), renderer = paint(true, false), bare = paint(false, true);
+        // (The bare panel last: taking the cables away and back hangs them afresh.)
+        const auto own = paint(false, false), renderer = paint(true, false);
+        const auto windowLayout = paint(false, false, true).convertedToFormat(juce::Image::ARGB);
+        const auto bare = paint(false, true);
         const int cable = compare(bare, renderer, 8).count;
         ASSERT_GT(cable, 2000) << "the cables drew little at scale " << scale;
         // Smoothing apart, every pixel agrees: a few edge pixels differ by more than 8 steps, hardly
@@ -265,6 +269,8 @@ TEST_F(Patch, ThePanelsOwnPixelsMatchTheRenderersDrawing)
         EXPECT_LT(compare(own, renderer, 8).count, cable / 100) << "at scale " << scale;
         EXPECT_LT(compare(own, renderer, 24).count, cable / 5000) << "at scale " << scale;
         EXPECT_EQ(compare(own, renderer, 80).count, 0) << "at scale " << scale;
+        // In the window's own layout (four pixels at a time) the pixels are the same.
+        EXPECT_EQ(compare(windowLayout, own).count, 0) << "at scale " << scale;
     }
 }
 
