@@ -38,6 +38,28 @@ juce::Point<float> unit(juce::Point<float> d)
 }
 
 constexpr float kFar = std::numeric_limits<float>::max();
+constexpr float kHuge = 1.0e30f; // a bound that never binds
+
+// A row's pixel centres lie between from + slope * dy and to + slope * dy.
+struct Bounds
+{
+    float from, to, slope;
+};
+
+// Whole parts without a library call, for values well inside the range of an int.
+int floorOf(float v)
+{
+    const float c = std::clamp(v, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) > c ? i - 1 : i;
+}
+
+int ceilOf(float v)
+{
+    const float c = std::clamp(v, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) < c ? i + 1 : i;
+}
 } // namespace
 
 const RopeRaster700::Table& RopeRaster700::tableFor(const Stroke* strokes, int count, float scale)
@@ -255,7 +277,9 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             bends[static_cast<size_t>(i)] = reach * std::sqrt((1.0f - c) / (1.0f + c)) + 0.01f; // tan(turn / 2)
     }
 
-    // Each segment's slab: the perpendicular distance, a constant step from pixel to pixel.
+    // Each segment's slab: the perpendicular distance, a constant step from pixel to pixel. Its
+    // pixels on a row lie between two bounds from the slab's ends and two from the band's sides,
+    // each moving by a constant step from row to row.
     for (int i = 0; i + 1 < n; ++i)
     {
         const auto p = points[static_cast<size_t>(i)], q = points[static_cast<size_t>(i + 1)];
@@ -264,18 +288,41 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
         const float after = std::max(0.0f, bends[static_cast<size_t>(i + 1)]);
         const auto u = (q - p) / length;
         const juce::Point<float> normal(-u.y, u.x);
-        const float alongStep = inverseOf(u.x), acrossStep = inverseOf(normal.x);
         int y0 = 0, y1 = -1;
         rowsAround(std::min(p.y, q.y), std::max(p.y, q.y), y0, y1);
+        // low <= a (X - p.x) + c dy <= high: X between from + slope dy and to + slope dy, or, for
+        // an a too small to divide by, rows whose dy keeps c dy in range.
+        float dyLow = -kHuge, dyHigh = kHuge;
+        auto bound = [&p, &dyLow, &dyHigh](float a, float c, float low, float high) {
+            if (std::abs(a) >= 1.0e-6f)
+            {
+                const float inverse = 1.0f / a;
+                float from = p.x + low * inverse, to = p.x + high * inverse;
+                if (a < 0.0f)
+                    std::swap(from, to);
+                return Bounds{from, to, -c * inverse};
+            }
+            float m = low / c, big = high / c;
+            if (c < 0.0f)
+                std::swap(m, big);
+            dyLow = std::max(dyLow, m);
+            dyHigh = std::min(dyHigh, big);
+            return Bounds{-kHuge, kHuge, 0.0f};
+        };
+        const auto along = bound(u.x, u.y, -before, length + after);
+        const auto across = bound(normal.x, normal.y, -reach, reach);
+        y0 = std::max(y0, ceilOf(dyLow + p.y - 0.5f));
+        y1 = std::min(y1, floorOf(dyHigh + p.y - 0.5f));
         for (int y = y0; y <= y1; ++y)
         {
             const float dy = static_cast<float>(y) + 0.5f - p.y;
-            float x0 = ax, x1 = bx;
-            if (!narrow(u.x, alongStep, u.y * dy - u.x * p.x, -before, length + after, x0, x1)
-                || !narrow(normal.x, acrossStep, normal.y * dy - normal.x * p.x, -reach, reach, x0, x1))
+            const float x0 = std::max({ax, along.from + along.slope * dy, across.from + across.slope * dy});
+            const float x1 = std::min({bx, along.to + along.slope * dy, across.to + across.slope * dy});
+            if (!(x0 <= x1))
                 continue;
-            int first = 0, end = 0;
-            if (!pixels(x0, x1, first, end))
+            // Both lie inside the area, whose pixels are never left of 0.
+            const int first = ceilOf(x0 - 0.5f), end = floorOf(x1 - 0.5f) + 1;
+            if (first >= end)
                 continue;
             const float base = normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy;
             lower(y, first, end, [base, step = normal.x, first](int x) {
