@@ -27,7 +27,13 @@ int placed(float v)
 // Sprite pixels (premultiplied ARGB) onto the window's own layout, a word at a time.
 void putPackedRow(juce::uint8* dest, const juce::uint8* src, int srcStride, int count)
 {
-    for (int i = 0; i < count; ++i, dest += 4, src += srcStride)
+    int i = 0;
+#if defined(__SSE2__)
+    if (srcStride == 4)
+        for (; i + 4 <= count; i += 4, dest += 16, src += 16)
+            DevicePixels700::blendPackedFour(dest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+#endif
+    for (; i < count; ++i, dest += 4, src += srcStride)
     {
         const auto argb = reinterpret_cast<const juce::PixelARGB*>(src)->getNativeARGB();
         if (argb >= 0xff000000u)

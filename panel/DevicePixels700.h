@@ -11,6 +11,10 @@
 
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 class DevicePixels700
@@ -67,6 +71,25 @@ public:
         v = (v & 0xff000000u) | (argb & 0x00ffffffu);
         std::memcpy(pixel, &v, 4);
     }
+#if defined(__SSE2__)
+    // Four of them at once: four premultiplied colours laid over four pixels, channel by channel
+    // as blendPacked lays one (an opaque colour replaces, a transparent one leaves the pixel).
+    static void blendPackedFour(juce::uint8* pixels, __m128i argb)
+    {
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        // 256 - alpha, in each 16-bit lane of its pixel.
+        const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(0x100), _mm_srli_epi32(argb, 24));
+        const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
+        const __m128i keepLo = _mm_unpacklo_epi32(keep16, keep16), keepHi = _mm_unpackhi_epi32(keep16, keep16);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), keepLo), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), keepHi), 8);
+        const __m128i mixed = _mm_add_epi8(_mm_packus_epi16(low, high), argb);
+        const __m128i unused = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                         _mm_or_si128(_mm_and_si128(dest, unused), _mm_andnot_si128(unused, mixed)));
+    }
+#endif
 
 private:
     void buildRows(const juce::RectangleList<int>& clip);

@@ -6,9 +6,6 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -135,8 +132,7 @@ namespace
 {
 #if defined(__SSE2__)
 // Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
-// colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it, channel by
-// channel, the unused fourth byte kept.
+// colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
 inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
 {
     const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_loadu_ps(dist), limit), steps));
@@ -146,18 +142,7 @@ inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* 
                                        static_cast<int>(colours[at[1]].getNativeARGB()),
                                        static_cast<int>(colours[at[2]].getNativeARGB()),
                                        static_cast<int>(colours[at[3]].getNativeARGB()));
-    const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    // 256 - alpha, in each 16-bit lane of its pixel.
-    const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(0x100), _mm_srli_epi32(src, 24));
-    const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
-    const __m128i keepLo = _mm_unpacklo_epi32(keep16, keep16), keepHi = _mm_unpackhi_epi32(keep16, keep16);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), keepLo), 8);
-    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), keepHi), 8);
-    const __m128i mixed = _mm_add_epi8(_mm_packus_epi16(low, high), src);
-    const __m128i unused = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                     _mm_or_si128(_mm_and_si128(dest, unused), _mm_andnot_si128(unused, mixed)));
+    DevicePixels700::blendPackedFour(d, src);
 }
 #endif
 } // namespace
