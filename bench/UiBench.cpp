@@ -296,6 +296,15 @@ void glideStep(Window& w)
         w.editor->viewport().showView(1, true);
 }
 
+// The opening view at rest, as the window opens: the glide cases leave the window mid-glide.
+void atRest(Window& w)
+{
+    if (!w.editor->viewport().isGliding())
+        return;
+    w.editor->viewport().showView(1, false);
+    w.settle();
+}
+
 // Under callgrind: each case's operation counted five times, one dump per time, named after it.
 void countInstructions(const char* only)
 {
@@ -311,7 +320,7 @@ void countInstructions(const char* only)
         {"fullFrame/2", 2, [](Window&) {}, [](Window& w) { w.paintWindow(); }},
         {"glideFrame/1", 1, glideStep, [](Window& w) { w.paintPort(); }},
         {"glideFrame/2", 2, glideStep, [](Window& w) { w.paintPort(); }},
-        {"tickOneKnobChanged", 1, [](Window&) {},
+        {"tickOneKnobChanged", 1, atRest,
          [&knob, &dirty](Window& w) {
              w.proc.parameter("vcf1_res")->setValueNotifyingHost((knob++ % 2) ? 0.2f : 0.8f);
              dirty.clear();
@@ -322,6 +331,7 @@ void countInstructions(const char* only)
          }},
         {"tickTwentyRopesPainted", 1,
          [&dirty](Window& w) {
+             atRest(w);
              hangTwentyFreshCables(w);
              dirty.clear();
          },
@@ -365,6 +375,31 @@ int main(int argc, char** argv)
             auto& w = window(scale);
             w.paintWindow();
             const auto file = folder.getChildFile("frame" + juce::String(scale) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);
+            std::printf("%s\n", file.getFullPathName().toRawUTF8());
+        }
+        // Twenty cables a few ticks after they were plugged, drawn by the panel itself and, through a
+        // clip by a path, by the framework's renderer.
+        auto& w = window(1);
+        hangTwentyFreshCables(w);
+        juce::RectangleList<int> dirty;
+        for (int tick = 0; tick < 8; ++tick)
+            w.view().stepRopes(1.0f / 30.0f, dirty);
+        for (const bool renderer : {false, true})
+        {
+            {
+                juce::Graphics g(w.image);
+                if (renderer)
+                {
+                    juce::Path whole;
+                    whole.addRectangle(w.image.getBounds().toFloat());
+                    g.reduceClipRegion(whole);
+                }
+                w.editor->paintEntireComponent(g, true);
+            }
+            const auto file = folder.getChildFile(renderer ? "ropes-renderer.png" : "ropes.png");
             file.deleteFile();
             juce::FileOutputStream out(file);
             juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);

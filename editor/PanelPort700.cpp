@@ -100,7 +100,21 @@ void PanelPort700::settle()
 
 void PanelPort700::apply()
 {
-    view.setTransform(juce::AffineTransform(zoom, 0, offsetX, 0, zoom, offsetY));
+    // The photograph and the sprites are copied onto whole device pixels, so the renderer rounds
+    // wherever they land, while the lamps, needles and cables are drawn where they are. The
+    // view's origin put on a whole device pixel gives them all one grid.
+    auto* top = getTopLevelComponent();
+    float device = 1.0f; // device pixels per pixel of the top-level component
+    if (auto* peer = getPeer())
+        device = float(peer->getPlatformScaleFactor()) * top->getDesktopScaleFactor();
+    if (!(device > 0.0f) || !std::isfinite(device))
+        device = 1.0f;
+    const auto origin = top->getLocalPoint(this, juce::Point<float>(offsetX, offsetY)) * device;
+    const auto snapped = juce::Point<float>(std::round(origin.x), std::round(origin.y)) / device;
+    const auto shown = getLocalPoint(top, snapped);
+    shownX = std::isfinite(shown.x) ? shown.x : offsetX;
+    shownY = std::isfinite(shown.y) ? shown.y : offsetY;
+    view.setTransform(juce::AffineTransform(zoom, 0, shownX, 0, zoom, shownY));
 }
 
 juce::Rectangle<int> PanelPort700::coveredByView(const juce::Component& within) const

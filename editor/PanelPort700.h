@@ -23,6 +23,8 @@ public:
     bool isGliding() const { return isTimerRunning(); }
     float getZoom() const { return zoom; }
     juce::Point<float> getOffset() const { return {offsetX, offsetY}; }
+    // Where the panel's origin is shown: the offset put on the nearest whole device pixel.
+    juce::Point<float> getShownOffset() const { return {shownX, shownY}; }
     juce::Point<float> getTargetOffset() const { return {targetX, targetY}; }
     float getTargetZoom() const { return targetZoom; }
 
@@ -45,6 +47,7 @@ private:
     PanelView700& view;
     float zoom = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     float targetZoom = 1.0f, targetX = 0.0f, targetY = 0.0f;
+    float shownX = 0.0f, shownY = 0.0f; // the offset as applied
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelPort700)
 };

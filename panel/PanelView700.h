@@ -15,9 +15,11 @@
 #pragma once
 
 #include "panel/Assets700.h"
+#include "panel/DevicePixels700.h"
 #include "panel/DirtyTiles700.h"
 #include "panel/PhotoCache700.h"
 #include "panel/Rope700.h"
+#include "panel/RopeRaster700.h"
 #include "panel/Ticker700.h"
 #include "state/Cable700.h"
 
@@ -274,6 +276,9 @@ private:
     // Geometry helpers shared by paint and the tick.
     juce::Point<float> P(float x, float y, float z) const { return assets.panelToView(x, y, z); }
     float mm() const { return assets.pxmm * 0.5f; }
+    // How far a rope's straight pieces may stray from its curve: half a device pixel at the scale
+    // last painted.
+    float curveTolerance() const { return 0.5f / juce::jmax(paintScale, 0.25f); }
     float meterDb(const MeterV& m) const;
     float bendInUse() const;
     bool keyHeld(const KeyV& k) const;
@@ -287,6 +292,10 @@ private:
     mutable PhotoCache700 photos; // prepared as painting finds the scale
     bool moving = false;
     mutable float paintScale = 1.0f; // device pixels per view pixel of the paint under way
+    // The pixels the paint under way lands on, when the panel can write them itself, and the
+    // cables' rasteriser.
+    mutable DevicePixels700 devicePixels;
+    mutable RopeRaster700 ropeRaster;
     // The frames of a glide, printed with the repaint statistics when it ends.
     struct GlideFrames
     {

@@ -43,7 +43,7 @@ void PanelView700::rebuildCables()
             const auto a = jacks[size_t(cable.src)].plugTop, b = jacks[size_t(cable.dst)].plugTop;
             view.rope = Rope::hanging(a, b, Rope::pluggedLength(a, b));
         }
-        view.curve = view.rope.curve();
+        view.curve = view.rope.curve(curveTolerance());
         next.push_back(view);
     }
     cableViews = std::move(next);
@@ -56,6 +56,27 @@ void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const ju
     if (g.getClipBounds().isEmpty() || path.isEmpty())
         return;
     const float w = 2.6f * mm();
+    const auto base = cableColour(colour);
+    const juce::Colour dark(static_cast<juce::uint8>(base.getRed() * 5 / 9), static_cast<juce::uint8>(base.getGreen() * 5 / 9),
+                            static_cast<juce::uint8>(base.getBlue() * 5 / 9));
+    const auto shine = juce::Colours::white.withAlpha(static_cast<juce::uint8>(colour == "white" ? 0x80 : 0x47));
+    // The shadow lies 6 px right and 11 px below the body, the highlight 1 px left and 1.4 px above.
+    const juce::Point<float> shadowAt(6, 11), shineAt(-1.0f, -1.4f);
+    if (devicePixels.isAttached())
+    {
+        using Stroke = RopeRaster700::Stroke;
+        if (shadow)
+        {
+            const Stroke strokes[] = {{1.2f * w, juce::Colour(0x1f000000)}, {0.65f * w, juce::Colour(0x38000000)}};
+            ropeRaster.draw(devicePixels, path, shadowAt, strokes, 2);
+            return;
+        }
+        const Stroke body[] = {{0.625f * w, dark}, {0.5f * w, base}};
+        ropeRaster.draw(devicePixels, path, {}, body, 2);
+        const Stroke highlight[] = {{0.15f * w, shine}};
+        ropeRaster.draw(devicePixels, path, shineAt, highlight, 1);
+        return;
+    }
     // Only the part of the clip the rope can touch: the renderer then builds its edge tables for
     // that part alone.
     const auto reach = cableReach(path.getBounds());
@@ -69,23 +90,20 @@ void PanelView700::drawCable(juce::Graphics& g, const juce::Path& path, const ju
     if (shadow)
     {
         juce::Path offset(path);
-        offset.applyTransform(juce::AffineTransform::translation(6, 11));
+        offset.applyTransform(juce::AffineTransform::translation(shadowAt.x, shadowAt.y));
         g.setColour(juce::Colour(0x1f000000));
         stroke(offset, 2.4f * w);
         g.setColour(juce::Colour(0x38000000));
         stroke(offset, 1.3f * w);
         return;
     }
-    const auto base = cableColour(colour);
-    g.setColour(juce::Colour(static_cast<juce::uint8>(base.getRed() * 5 / 9),
-                             static_cast<juce::uint8>(base.getGreen() * 5 / 9),
-                             static_cast<juce::uint8>(base.getBlue() * 5 / 9)));
+    g.setColour(dark);
     stroke(path, 1.25f * w);
     g.setColour(base);
     stroke(path, w);
     juce::Path highlight(path);
-    highlight.applyTransform(juce::AffineTransform::translation(-1.0f, -1.4f));
-    g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(colour == "white" ? 0x80 : 0x47)));
+    highlight.applyTransform(juce::AffineTransform::translation(shineAt.x, shineAt.y));
+    g.setColour(shine);
     stroke(highlight, 0.3f * w);
 }
 

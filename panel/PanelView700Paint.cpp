@@ -132,6 +132,7 @@ void PanelView700::paint(juce::Graphics& g)
     // At the cache's own scale every picture is a copy of whole pixels; drawn scaled (a glide, or
     // while the new scale is prepared) the cheapest filter keeps frames coming.
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    devicePixels.attach(g);
     paintBackground(g, clip, device);
 
     const float s = mm();
@@ -153,6 +154,7 @@ void PanelView700::paint(juce::Graphics& g)
 
     if (const Ctl* shown = readoutControl(); shown != nullptr && drawsReadout)
         paintReadout(g, *shown);
+    devicePixels.detach();
 }
 
 const PanelView700::Ctl* PanelView700::readoutControl() const
@@ -163,20 +165,23 @@ const PanelView700::Ctl* PanelView700::readoutControl() const
 
 void PanelView700::paintBackground(juce::Graphics& g, juce::Rectangle<int> clip, float device) const
 {
+    // The cache's pixel (x, y) covers view pixels from (x, y) / scale: drawn there, the whole
+    // transform is a translation and the clip's part of it is copied. At another scale (a glide,
+    // or while the new scale is prepared) the clip's part of the cache is picked nearest at the
+    // device scale first, and then copied the same way.
+    const bool exact = std::abs(device / photos.scale() - 1.0f) < 1.0e-3f;
+    const auto picture = exact ? photos.image() : photos.nearestArea(clip, device);
+    const auto topLeft = exact ? juce::Point<float>() : clip.toFloat().getPosition();
+    if (devicePixels.isAttached())
+    {
+        devicePixels.drawImage(picture, topLeft, devicePixels.clipBounds());
+        return;
+    }
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(clip);
     g.setOpacity(1.0f);
-    // The cache's pixel (x, y) covers view pixels from (x, y) / scale: drawn there, the whole
-    // transform is a translation and the renderer copies the clip's part of it.
-    if (std::abs(device / photos.scale() - 1.0f) < 1.0e-3f)
-    {
-        g.drawImageTransformed(photos.image(), juce::AffineTransform::scale(1.0f / photos.scale()));
-        return;
-    }
-    // At another scale (a glide, or while the new scale is prepared): the clip's part of the
-    // cache picked nearest at the device scale, then copied the same way.
-    const auto picture = photos.nearestArea(clip, device);
-    g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / device).translated(clip.toFloat().getPosition()));
+    g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / (exact ? photos.scale() : device))
+                                        .translated(topLeft));
 }
 
 void PanelView700::drawSprite(juce::Graphics& g, const Sprite700& sprite, juce::Point<float> pos, int frame,
@@ -197,6 +202,17 @@ void PanelView700::drawSprite(juce::Graphics& g, const Sprite700& sprite, juce::
     // Narrowed to the sprite's own area first, the renderer works on a few rectangles of the
     // clip only, and a sprite outside every one of them costs nothing.
     const auto covered = juce::Rectangle<float>(left, top, w, h).expanded(1.0f / cs).getSmallestIntegerContainer();
+    if (devicePixels.isAttached())
+    {
+        const auto inDevice = juce::Rectangle<float>(devicePixels.toDevice(covered.getTopLeft().toFloat()),
+                                                     devicePixels.toDevice(covered.getBottomRight().toFloat()))
+                                  .getSmallestIntegerContainer();
+        if (inDevice.intersects(devicePixels.clipBounds()))
+            if (const auto picture = exact ? photos.sprite(sprite, frame, size) : photos.nearestSprite(sprite, frame, size, cs);
+                picture.isValid())
+                devicePixels.drawImage(picture, {left, top}, inDevice);
+        return;
+    }
     if (!g.clipRegionIntersects(covered))
         return;
     const auto picture = exact ? photos.sprite(sprite, frame, size) : photos.nearestSprite(sprite, frame, size, cs);

@@ -46,7 +46,7 @@ void PanelView700::cablePress(int jack, const juce::MouseEvent& e)
                     dragRope.reverse(); // point 0 stays at the end that stays plugged
                 break;
             }
-        dragRope.curveInto(dragCurve);
+        dragRope.curveInto(dragCurve, curveTolerance());
         dragging = true;
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(pickedIndex));
         proc.setCables(std::move(list));
@@ -59,7 +59,7 @@ void PanelView700::cablePress(int jack, const juce::MouseEvent& e)
     dragColour = cableColour700(colourCounter++);
     const auto top = jacks[size_t(jack)].plugTop;
     dragRope = Rope::hanging(top, dragPos, top.getDistanceFrom(dragPos) + 40.0f);
-    dragRope.curveInto(dragCurve);
+    dragRope.curveInto(dragCurve, curveTolerance());
     dragging = true;
 }
 
@@ -98,7 +98,7 @@ void PanelView700::plugCarried(Cable700 cable, std::vector<Cable700> list)
         if (view.src == src && view.dst == dst)
         {
             view.rope = rope;
-            view.rope.curveInto(view.curve);
+            view.rope.curveInto(view.curve, curveTolerance());
             break;
         }
     repaint();
@@ -146,7 +146,7 @@ void PanelView700::stepRopes(float dt, juce::RectangleList<int>& dirty)
     auto stepOne = [&](Rope& rope, juce::Path& curve, juce::Point<float> a, juce::Point<float> b) {
         const Rope before = rope;
         rope.step(a, b, dt);
-        rope.curveInto(curve);
+        rope.curveInto(curve, curveTolerance());
         markRopeArea(before, rope);
         return before;
     };

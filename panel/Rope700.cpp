@@ -55,7 +55,7 @@ void Rope700::step(juce::Point<float> a, juce::Point<float> b, float dt)
             auto& p = points[static_cast<size_t>(k)];
             auto& q = points[static_cast<size_t>(k + 1)];
             const auto delta = q - p;
-            const float dist = std::max(std::hypot(delta.x, delta.y), 0.001f);
+            const float dist = std::max(std::sqrt(delta.x * delta.x + delta.y * delta.y), 0.001f);
             if (dist <= rest)
                 continue;
             const auto c = delta * ((dist - rest) / dist);
@@ -92,20 +92,33 @@ void Rope700::reverse()
     std::reverse(previous.begin(), previous.end());
 }
 
-juce::Path Rope700::curve() const
+juce::Path Rope700::curve(float tolerance) const
 {
     juce::Path path;
-    curveInto(path);
+    curveInto(path, tolerance);
     return path;
 }
 
-void Rope700::curveInto(juce::Path& path) const
+void Rope700::curveInto(juce::Path& path, float tolerance) const
 {
+    // Each quadratic in n straight pieces strays at most |p0 - 2 c + p1| / (4 n^2) from it.
+    const float perBend = 1.0f / (4.0f * std::max(tolerance, 0.01f));
     path.clear();
     path.startNewSubPath(points[0]);
+    auto from = points[0];
     for (int i = 1; i < kLast; ++i)
-        path.quadraticTo(points[static_cast<size_t>(i)],
-                         (points[static_cast<size_t>(i)] + points[static_cast<size_t>(i + 1)]) * 0.5f);
+    {
+        const auto c = points[static_cast<size_t>(i)];
+        const auto to = (c + points[static_cast<size_t>(i + 1)]) * 0.5f;
+        const auto bend = from - c * 2.0f + to;
+        const int n = juce::jlimit(1, 16, static_cast<int>(std::ceil(std::sqrt(std::sqrt(bend.x * bend.x + bend.y * bend.y) * perBend))));
+        for (int k = 1; k <= n; ++k)
+        {
+            const float t = static_cast<float>(k) / static_cast<float>(n), u = 1.0f - t;
+            path.lineTo(from * (u * u) + c * (2.0f * u * t) + to * (t * t));
+        }
+        from = to;
+    }
     path.lineTo(points[kLast]);
 }
 

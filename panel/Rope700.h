@@ -33,9 +33,11 @@ struct Rope700
     // Swaps the ends, so that point 0 is the other plug.
     void reverse();
 
-    // The drawn curve: quadratic segments through the midpoints of the points.
-    juce::Path curve() const;
-    void curveInto(juce::Path& path) const; // the same into a path whose storage is reused
+    // The drawn curve: quadratic segments through the midpoints of the points, in straight pieces
+    // that stray from it by at most `tolerance` (view pixels).
+    static constexpr float kTolerance = 0.25f;
+    juce::Path curve(float tolerance = kTolerance) const;
+    void curveInto(juce::Path& path, float tolerance = kTolerance) const; // into storage that is reused
 
     // The curve in short pieces, each inside the bounds of a few neighbouring points (a quadratic
     // segment stays inside the triangle of its ends and its control point). A moving rope repaints

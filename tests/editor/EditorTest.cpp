@@ -67,9 +67,12 @@ TEST_F(Editor, FramesEachViewWhereItBelongs)
         EXPECT_NEAR(port().getZoom(), c.zoom, 0.0005f) << c.view;
         EXPECT_NEAR(port().getOffset().x, c.x, 0.3f) << c.view;
         EXPECT_NEAR(port().getOffset().y, c.y, 0.3f) << c.view;
+        // Shown on the nearest whole pixel of the window (1116 / 1800 of a design pixel).
+        const auto shown = port().getShownOffset();
         EXPECT_EQ(editor->panel().getTransform(),
-                  juce::AffineTransform(port().getZoom(), 0, port().getOffset().x, 0, port().getZoom(),
-                                        port().getOffset().y));
+                  juce::AffineTransform(port().getZoom(), 0, shown.x, 0, port().getZoom(), shown.y));
+        EXPECT_NEAR(shown.x, port().getOffset().x, 0.5f * 1800.0f / 1116.0f) << c.view;
+        EXPECT_NEAR(shown.y, port().getOffset().y, 0.5f * 1800.0f / 1116.0f) << c.view;
     }
 }
 

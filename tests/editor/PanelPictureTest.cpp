@@ -1,9 +1,12 @@
 // The panel as the window shows it: drawn from the full photograph at the screen's scale, a
 // snapshot of 3600 x 2312 holds the photograph's own detail in a bare patch of panel (the half-size
 // copy enlarged, as the panel used to be drawn, does not); and through the window's zoom and a
-// display scale, repainting only what a change marked gives the pixels of a full repaint.
+// display scale, repainting only what a change marked gives the pixels of a full repaint; and what is
+// drawn over the photograph keeps to it when the panel is scrolled by a fraction of a pixel.
 #include "EditorFixture.h"
 #include "editor/KalvexEditor.h"
+#include "editor/PanelPort700.h"
+#include "engine/Jacks700.h"
 #include "plugin/KalvexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,55 @@ TEST_F(PanelPicture, AClippedRepaintThroughThePortEqualsAFullOne)
             EXPECT_EQ(differing, 0) << change.first << " at display scale " << displayScale;
             before = full;
         }
+    }
+}
+// Lit lamps, the VU needles and a hanging cable, scrolled by 0.4 of a pixel: the photograph moves by
+// a whole device pixel or not at all, and everything drawn over it moves with it, so the second
+// window is the first shifted by whole rows, at the window's scale and at a display scale of 2.
+TEST_F(PanelPicture, LampsNeedlesAndCablesKeepToThePhotographAtAFractionalScroll)
+{
+    auto& view = editor->panel();
+    view.stopTimer();
+    for (auto& level : proc->published.level)
+        level.store(0.8f);
+    proc->setCables({{jk700::find("vco1_saw"), jk700::find("vcf1_in"), "red"}});
+    juce::RectangleList<int> dirty;
+    for (int tick = 0; tick < 400; ++tick)
+        view.stepRopes(1.0f / 30.0f, dirty);
+    ASSERT_TRUE(view.cableList().front().rope.atRest());
+
+    auto& port = editor->viewport();
+    const auto shown = editor->getLocalArea(&port, port.getLocalBounds());
+    for (const float displayScale : {1.0f, 2.0f})
+    {
+        editor->showView(1, false);
+        paintWindow(displayScale);
+        view.photoCache().waitForJobs();
+        const auto first = paintWindow(displayScale);
+        port.scrollBy(-0.4f);
+        const auto second = paintWindow(displayScale);
+
+        // The rows of the port's inside, away from its edges and the rows scrolled in.
+        const auto inside = (shown.toFloat() * displayScale).toNearestInt().reduced(4, 8);
+        auto mismatches = [&](int shift) {
+            int n = 0;
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = inside.getX(); x < inside.getRight(); ++x)
+                {
+                    const auto a = first.getPixelAt(x, y - shift), b = second.getPixelAt(x, y);
+                    n += std::abs(a.getRed() - b.getRed()) > 1 || std::abs(a.getGreen() - b.getGreen()) > 1
+                                 || std::abs(a.getBlue() - b.getBlue()) > 1
+                             ? 1
+                             : 0;
+                }
+            return n;
+        };
+        // Whichever whole shift the photograph took, the rest took the same.
+        int best = mismatches(0), shift = 0;
+        for (int s = 1; s <= 2 * int(displayScale); ++s)
+            if (const int n = mismatches(-s); n < best)
+                best = n, shift = -s;
+        EXPECT_EQ(best, 0) << "at display scale " << displayScale << ", shifted " << shift << " rows";
     }
 }
 } // namespace

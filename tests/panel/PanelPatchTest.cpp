@@ -2,6 +2,7 @@
 // the mouse, the colours they take, and ropes that fall, swing and come to rest, stay sane under a
 // shaking hand, and cost no repaint once they hang still.
 #include "GestureFixture.h"
+#include "panel/ScreenImage700.h"
 
 #include <cmath>
 
@@ -206,6 +207,71 @@ TEST_F(Patch, ARepaintOfWhatMovingRopesMarkedEqualsAFullRepaint)
         before = after;
     }
     release(socket("vcf1_in"));
+}
+
+// The panel writes its own pixels where it can: the photograph, the sprites, and the cables from a
+// rasteriser of their own. The framework's renderer, which draws everything when the clip is not
+// made of rectangles, gives the same picture around three swinging cables: pixel for pixel but for
+// the cables' smoothed edges, which differ by a few steps in 255 and never by much, at the view's
+// own scale and at twice it. Drawn in the window's own layout, the pixels are the same again.
+TEST_F(Patch, ThePanelsOwnPixelsMatchTheRenderersDrawing)
+{
+    patch("vco1_saw", "vcf1_in");
+    patch("ps1_out1", "vca2_in");
+    patch("kb_cv1", "step11_in");
+    for (int t = 0; t < 4; ++t)
+        tick();
+    juce::Rectangle<int> area;
+    for (const auto& c : view->cableList())
+        area = area.getUnion(c.curve.getBounds().expanded(24.0f).getSmallestIntegerContainer());
+    area = area.getIntersection(view->getLocalBounds());
+    ASSERT_FALSE(area.isEmpty());
+
+    for (const float scale : {1.0f, 2.0f})
+    {
+        auto paint = [&](bool throughRenderer, bool bare, bool windowLayout = false) {
+            const int w = juce::roundToInt(float(area.getWidth()) * scale), h = juce::roundToInt(float(area.getHeight()) * scale);
+            auto image = windowLayout ? screenimage700::make(w, h) : juce::Image(juce::Image::ARGB, w, h, true);
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::translation(-area.toFloat().getPosition()).scaled(scale));
+            if (throughRenderer)
+            {
+                juce::Path clip;
+                clip.addRectangle(area.toFloat());
+                g.reduceClipRegion(clip);
+            }
+            else
+                g.reduceClipRegion(area);
+            const auto cables = proc->cablesSnapshot();
+            if (bare)
+            {
+                proc->setCables({});
+                view->rebuildCables();
+            }
+            view->paintEntireComponent(g, true);
+            if (bare)
+            {
+                proc->setCables(cables);
+                view->rebuildCables();
+            }
+            return image;
+        };
+        paint(false, false);
+        view->photoCache().waitForJobs();
+        // (The bare panel last: taking the cables away and back hangs them afresh.)
+        const auto own = paint(false, false), renderer = paint(true, false);
+        const auto windowLayout = paint(false, false, true).convertedToFormat(juce::Image::ARGB);
+        const auto bare = paint(false, true);
+        const int cable = compare(bare, renderer, 8).count;
+        ASSERT_GT(cable, 2000) << "the cables drew little at scale " << scale;
+        // Smoothing apart, every pixel agrees: a few edge pixels differ by more than 8 steps, hardly
+        // any by more than 24 (a shadow half a pixel off makes hundreds), none by a third.
+        EXPECT_LT(compare(own, renderer, 8).count, cable / 100) << "at scale " << scale;
+        EXPECT_LT(compare(own, renderer, 24).count, cable / 5000) << "at scale " << scale;
+        EXPECT_EQ(compare(own, renderer, 80).count, 0) << "at scale " << scale;
+        // In the window's own layout (four pixels at a time) the pixels are the same.
+        EXPECT_EQ(compare(windowLayout, own).count, 0) << "at scale " << scale;
+    }
 }
 
 // A plugged cable darkens the panel below and to the right of its curve with its shadow, the whole

@@ -1,0 +1,361 @@
+#include "panel/RopeRaster700.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+
+namespace
+{
+// Narrows [x0, x1] to the centres X where low <= a * X + b <= high, given inverse = 1 / a (0 for
+// an a too small to divide by); false when nothing is left.
+bool narrow(float a, float inverse, float b, float low, float high, float& x0, float& x1)
+{
+    if (inverse == 0.0f)
+        return b >= low && b <= high;
+    float p = (low - b) * inverse, q = (high - b) * inverse;
+    if (a < 0.0f)
+        std::swap(p, q);
+    x0 = std::max(x0, p);
+    x1 = std::min(x1, q);
+    return x0 <= x1;
+}
+
+float inverseOf(float a)
+{
+    return std::abs(a) < 1.0e-6f ? 0.0f : 1.0f / a;
+}
+
+juce::Point<float> unit(juce::Point<float> d)
+{
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    return length > 0.0f ? d / length : juce::Point<float>();
+}
+
+constexpr float kFar = std::numeric_limits<float>::max();
+constexpr float kHuge = 1.0e30f; // a bound that never binds
+
+// A row's pixel centres lie between from + slope * dy and to + slope * dy.
+struct Bounds
+{
+    float from, to, slope;
+};
+
+// Whole parts without a library call, for values well inside the range of an int.
+int floorOf(float v)
+{
+    const float c = std::clamp(v, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) > c ? i - 1 : i;
+}
+
+int ceilOf(float v)
+{
+    const float c = std::clamp(v, -1.0e9f, 1.0e9f);
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) < c ? i + 1 : i;
+}
+} // namespace
+
+const RopeRaster700::Table& RopeRaster700::tableFor(const Stroke* strokes, int count, float scale)
+{
+    for (const auto& t : tables)
+        if (t.count == count && t.scale == scale
+            && std::equal(strokes, strokes + count, t.strokes.begin(), [](const Stroke& a, const Stroke& b) {
+                   return a.radius == b.radius && a.colour == b.colour;
+               }))
+            return t;
+    if (tables.size() >= 24)
+        tables.clear(); // a handful of colours in use at one scale; an old set is dropped whole
+    Table t;
+    std::copy(strokes, strokes + count, t.strokes.begin());
+    t.count = count;
+    t.scale = scale;
+    // Each entry: the strokes laid one over another at that distance from the line, as one
+    // premultiplied colour; a stroke covers a pixel fully up to half a pixel inside its edge and
+    // not at all half a pixel outside it.
+    const int entries = static_cast<int>(std::ceil(reach * kSteps)) + 2; // the last one transparent
+    t.colours.resize(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i)
+    {
+        const float d = (static_cast<float>(i) + 0.5f) / kSteps;
+        float a = 0, r = 0, g = 0, b = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& c = strokes[k].colour;
+            const float cover = std::clamp(strokes[k].radius * scale + 0.5f - d, 0.0f, 1.0f) * c.getFloatAlpha();
+            r = c.getFloatRed() * cover + r * (1.0f - cover);
+            g = c.getFloatGreen() * cover + g * (1.0f - cover);
+            b = c.getFloatBlue() * cover + b * (1.0f - cover);
+            a = cover + a * (1.0f - cover);
+        }
+        auto byte = [](float v) { return static_cast<juce::uint8>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
+        t.colours[static_cast<size_t>(i)] = juce::PixelARGB(byte(a), byte(r), byte(g), byte(b));
+    }
+    tables.push_back(std::move(t));
+    return tables.back();
+}
+
+template <class Distance>
+void RopeRaster700::lower(int y, int x0, int x1, Distance at)
+{
+    x0 = std::max(x0, area.getX());
+    x1 = std::min(x1, area.getRight());
+    if (x0 >= x1 || y < area.getY() || y >= area.getBottom())
+        return;
+    const auto k = static_cast<size_t>(y - area.getY());
+    float* row = distance.data() + k * static_cast<size_t>(area.getWidth());
+    const int left = area.getX();
+    auto clear = [row, left](int from, int to) { std::fill(row + (from - left), row + (to - left), kFar); };
+    int& l = lo[k];
+    int& h = hi[k];
+    if (l >= h)
+    {
+        clear(x0, x1);
+        l = x0;
+        h = x1;
+    }
+    else
+    {
+        if (x0 < l)
+            clear(x0, l), l = x0;
+        if (x1 > h)
+            clear(h, x1), h = x1;
+    }
+    for (int x = x0; x < x1; ++x)
+        row[x - left] = std::min(row[x - left], at(x));
+}
+
+namespace
+{
+#if defined(__SSE2__)
+// Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
+// colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
+inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+{
+    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_loadu_ps(dist), limit), steps));
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
+                                       static_cast<int>(colours[at[1]].getNativeARGB()),
+                                       static_cast<int>(colours[at[2]].getNativeARGB()),
+                                       static_cast<int>(colours[at[3]].getNativeARGB()));
+    DevicePixels700::blendPackedFour(d, src);
+}
+#endif
+} // namespace
+
+template <class Pixel>
+void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
+{
+    auto& bits = target.pixels();
+    const int stride = bits.pixelStride, left = area.getX(), width = area.getWidth();
+    const auto* colours = table.colours.data();
+    // Every distance from `limit` on reads the last entry, which lies beyond every stroke.
+    const float limit = static_cast<float>(table.colours.size() - 1) / kSteps;
+    for (int k = 0; k < area.getHeight(); ++k)
+    {
+        if (lo[static_cast<size_t>(k)] >= hi[static_cast<size_t>(k)])
+            continue;
+        const int y = area.getY() + k;
+        const float* row = distance.data() + static_cast<size_t>(k) * static_cast<size_t>(width);
+        for (auto [s, end] = target.row(y); s != end; ++s)
+        {
+            const int x0 = std::max(s->x0, lo[static_cast<size_t>(k)]);
+            const int x1 = std::min(s->x1, hi[static_cast<size_t>(k)]);
+            auto* d = x0 < x1 ? bits.getPixelPointer(x0, y) : nullptr;
+            int x = x0;
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<Pixel, juce::uint32>)
+            {
+                const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
+                for (; x + 4 <= x1; x += 4, d += 16)
+                    blendFour(d, row + (x - left), colours, top, steps);
+            }
+#endif
+            for (; x < x1; ++x, d += stride)
+            {
+                const float dist = row[x - left];
+                if (!(dist < limit))
+                    continue;
+                const auto& c = colours[static_cast<int>(dist * kSteps)];
+                if constexpr (std::is_same_v<Pixel, juce::uint32>)
+                {
+                    const auto argb = c.getNativeARGB();
+                    if (argb >= 0xff000000u)
+                        DevicePixels700::setPacked(d, argb);
+                    else if (argb >= 0x01000000u)
+                        DevicePixels700::blendPacked(d, argb);
+                }
+                else
+                {
+                    const auto alpha = c.getAlpha();
+                    if (alpha == 0xff)
+                        reinterpret_cast<Pixel*>(d)->set(c);
+                    else if (alpha != 0)
+                        reinterpret_cast<Pixel*>(d)->blend(c);
+                }
+            }
+        }
+    }
+}
+
+void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::Point<float> offset,
+                         const Stroke* strokes, int count)
+{
+    count = std::min(count, kMaxStrokes);
+    if (!target.isAttached() || count <= 0)
+        return;
+    const float scale = target.deviceScale();
+    points.clear();
+    for (juce::PathFlatteningIterator it(line); it.next();)
+    {
+        if (points.empty())
+            points.push_back(target.toDevice({it.x1 + offset.x, it.y1 + offset.y}));
+        const auto p = target.toDevice({it.x2 + offset.x, it.y2 + offset.y});
+        if (p.getDistanceSquaredFrom(points.back()) > 1.0e-6f)
+            points.push_back(p);
+    }
+    if (points.empty())
+        return;
+    float widest = 0.0f;
+    for (int k = 0; k < count; ++k)
+        widest = std::max(widest, strokes[k].radius);
+    reach = widest * scale + 0.5f;
+    area = juce::Rectangle<float>::findAreaContainingPoints(points.data(), static_cast<int>(points.size()))
+               .expanded(reach)
+               .getSmallestIntegerContainer()
+               .getIntersection(target.clipBounds());
+    if (area.isEmpty())
+        return;
+    const auto rows = static_cast<size_t>(area.getHeight());
+    distance.resize(std::max(distance.size(), rows * static_cast<size_t>(area.getWidth())));
+    lo.assign(rows, INT_MAX);
+    hi.assign(rows, INT_MIN);
+
+    const float ax = static_cast<float>(area.getX()) + 0.5f, bx = static_cast<float>(area.getRight()) - 0.5f;
+    auto rowsAround = [this](float top, float bottom, int& y0, int& y1) {
+        y0 = std::max(area.getY(), static_cast<int>(std::ceil(top - reach - 0.5f)));
+        y1 = std::min(area.getBottom() - 1, static_cast<int>(std::floor(bottom + reach - 0.5f)));
+    };
+    auto pixels = [](float x0, float x1, int& first, int& end) {
+        first = static_cast<int>(std::ceil(x0 - 0.5f));
+        end = static_cast<int>(std::floor(x1 - 0.5f)) + 1;
+        return first < end;
+    };
+
+    // At a gentle bend the two slabs, each stretched past the corner by reach * tan(turn / 2),
+    // cover its outer side with the perpendicular distance, which falls short of the distance to
+    // the corner by less than a tenth of a pixel up to a turn of 20 degrees; a sharper bend is
+    // filled with the corner's own distance below.
+    const int n = static_cast<int>(points.size());
+    constexpr float kGentle = 0.94f; // cos 20 degrees
+    bends.assign(static_cast<size_t>(n), -1.0f);
+    for (int i = 1; i + 1 < n; ++i)
+    {
+        const auto uIn = unit(points[static_cast<size_t>(i)] - points[static_cast<size_t>(i - 1)]);
+        const auto uOut = unit(points[static_cast<size_t>(i + 1)] - points[static_cast<size_t>(i)]);
+        const float c = uIn.getDotProduct(uOut);
+        if (c > kGentle)
+            bends[static_cast<size_t>(i)] = reach * std::sqrt((1.0f - c) / (1.0f + c)) + 0.01f; // tan(turn / 2)
+    }
+
+    // Each segment's slab: the perpendicular distance, a constant step from pixel to pixel. Its
+    // pixels on a row lie between two bounds from the slab's ends and two from the band's sides,
+    // each moving by a constant step from row to row.
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        const auto p = points[static_cast<size_t>(i)], q = points[static_cast<size_t>(i + 1)];
+        const float length = p.getDistanceFrom(q);
+        const float before = std::max(0.0f, bends[static_cast<size_t>(i)]);
+        const float after = std::max(0.0f, bends[static_cast<size_t>(i + 1)]);
+        const auto u = (q - p) / length;
+        const juce::Point<float> normal(-u.y, u.x);
+        int y0 = 0, y1 = -1;
+        rowsAround(std::min(p.y, q.y), std::max(p.y, q.y), y0, y1);
+        // low <= a (X - p.x) + c dy <= high: X between from + slope dy and to + slope dy, or, for
+        // an a too small to divide by, rows whose dy keeps c dy in range.
+        float dyLow = -kHuge, dyHigh = kHuge;
+        auto bound = [&p, &dyLow, &dyHigh](float a, float c, float low, float high) {
+            if (std::abs(a) >= 1.0e-6f)
+            {
+                const float inverse = 1.0f / a;
+                float from = p.x + low * inverse, to = p.x + high * inverse;
+                if (a < 0.0f)
+                    std::swap(from, to);
+                return Bounds{from, to, -c * inverse};
+            }
+            float m = low / c, big = high / c;
+            if (c < 0.0f)
+                std::swap(m, big);
+            dyLow = std::max(dyLow, m);
+            dyHigh = std::min(dyHigh, big);
+            return Bounds{-kHuge, kHuge, 0.0f};
+        };
+        const auto along = bound(u.x, u.y, -before, length + after);
+        const auto across = bound(normal.x, normal.y, -reach, reach);
+        y0 = std::max(y0, ceilOf(dyLow + p.y - 0.5f));
+        y1 = std::min(y1, floorOf(dyHigh + p.y - 0.5f));
+        for (int y = y0; y <= y1; ++y)
+        {
+            const float dy = static_cast<float>(y) + 0.5f - p.y;
+            const float x0 = std::max({ax, along.from + along.slope * dy, across.from + across.slope * dy});
+            const float x1 = std::min({bx, along.to + along.slope * dy, across.to + across.slope * dy});
+            if (!(x0 <= x1))
+                continue;
+            // Both lie inside the area, whose pixels are never left of 0.
+            const int first = ceilOf(x0 - 0.5f), end = floorOf(x1 - 0.5f) + 1;
+            if (first >= end)
+                continue;
+            const float base = normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy;
+            lower(y, first, end, [base, step = normal.x, first](int x) {
+                return std::abs(base + step * static_cast<float>(x - first));
+            });
+        }
+    }
+
+    // Beyond the slabs: the outer side of each bend, and the round caps at both ends.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = points[static_cast<size_t>(i)];
+        const bool in = i > 0, out = i + 1 < n;
+        const auto uIn = in ? unit(v - points[static_cast<size_t>(i - 1)]) : juce::Point<float>();
+        const auto uOut = out ? unit(points[static_cast<size_t>(i + 1)] - v) : juce::Point<float>();
+        if (bends[static_cast<size_t>(i)] >= 0.0f)
+            continue; // a gentle bend, covered by the stretched slabs
+        int y0 = 0, y1 = -1;
+        rowsAround(v.y, v.y, y0, y1);
+        for (int y = y0; y <= y1; ++y)
+        {
+            const float dy = static_cast<float>(y) + 0.5f - v.y;
+            const float half2 = reach * reach - dy * dy;
+            if (half2 <= 0.0f)
+                continue;
+            const float half = std::sqrt(half2);
+            float x0 = std::max(ax, v.x - half), x1 = std::min(bx, v.x + half);
+            if (x0 > x1)
+                continue;
+            if (in && !narrow(uIn.x, inverseOf(uIn.x), uIn.y * dy - uIn.x * v.x, 0.0f, kFar, x0, x1))
+                continue;
+            if (out && !narrow(uOut.x, inverseOf(uOut.x), uOut.y * dy - uOut.x * v.x, -kFar, 0.0f, x0, x1))
+                continue;
+            int first = 0, end = 0;
+            if (!pixels(x0, x1, first, end))
+                continue;
+            lower(y, first, end, [&v, dy](int x) {
+                const float dx = static_cast<float>(x) + 0.5f - v.x;
+                return std::sqrt(dx * dx + dy * dy);
+            });
+        }
+    }
+
+    const auto& table = tableFor(strokes, count, scale);
+    if (target.isPackedRGB())
+        paintRows<juce::uint32>(target, table); // the window's own layout, a word at a time
+    else if (target.pixels().pixelFormat == juce::Image::ARGB)
+        paintRows<juce::PixelARGB>(target, table);
+    else
+        paintRows<juce::PixelRGB>(target, table);
+}
