@@ -4,6 +4,7 @@
 // display scale, repainting only what a change marked gives the pixels of a full repaint; and what is
 // drawn over the photograph keeps to it when the panel is scrolled by a fraction of a pixel.
 #include "EditorFixture.h"
+#include "../processor/ProcessorProbe.h"
 #include "editor/KalvexEditor.h"
 #include "editor/PanelPort700.h"
 #include "engine/Jacks700.h"
@@ -182,7 +183,7 @@ TEST_F(PanelPicture, LampsNeedlesAndCablesKeepToThePhotographAtAFractionalScroll
 {
     auto& view = editor->panel();
     view.stopTimer();
-    for (auto& level : proc->published.level)
+    for (auto& level : ProcessorProbe::published(*proc).level)
         level.store(0.8f);
     proc->setCables({{jk700::find("vco1_saw"), jk700::find("vcf1_in"), "red"}});
     juce::RectangleList<int> dirty;
