@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -371,16 +373,26 @@ namespace
 // panel and back, twice, the window painted at rest between glides (and whatever the view prepares
 // for the new scale let finish, as it would while the user looks). Each frame's wall time is
 // printed with its ratio to the median frame of the last two glides, the steady ones; under
-// callgrind each frame is one dump, named after its glide and frame.
+// callgrind each frame is one dump, named after its glide and frame. Beside each glide, the pages
+// the message thread touched for the first time during it (a fresh large image's cost).
+long pageFaults()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt + use.ru_majflt;
+}
+
 void firstGlides(int scale)
 {
     Window w(scale);
     auto& port = w.editor->viewport();
     std::vector<std::vector<double>> glides;
+    std::vector<long> faults;
     for (const int target : {3, 1, 3, 1})
     {
         port.showView(target, true);
         std::vector<double> frames;
+        const long faultsBefore = pageFaults();
         while (port.isGliding())
         {
             const auto name = "firstGlide/" + std::to_string(scale) + " glide=" + std::to_string(glides.size())
@@ -397,6 +409,7 @@ void firstGlides(int scale)
             frames.push_back(juce::Time::getMillisecondCounterHiRes() - start);
         }
         glides.push_back(frames);
+        faults.push_back(pageFaults() - faultsBefore);
         w.settle();
     }
     std::vector<double> steady(glides[2]);
@@ -416,9 +429,9 @@ void firstGlides(int scale)
             std::snprintf(one, sizeof one, " %.1f", ms);
             list += one;
         }
-        std::printf("scale %d, %-11s: %zu frames, mean %.1f ms, worst %.1f ms (%.1fx the steady median %.1f ms):%s\n",
+        std::printf("scale %d, %-11s: %zu frames, mean %.1f ms, worst %.1f ms (%.1fx the steady median %.1f ms), %ld page faults:%s\n",
                     scale, names[g], glides[g].size(), glides[g].empty() ? 0.0 : sum / double(glides[g].size()),
-                    worst, worst / median, median, list.c_str());
+                    worst, worst / median, median, faults[g], list.c_str());
     }
 }
 } // namespace
