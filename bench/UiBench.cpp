@@ -6,7 +6,8 @@
 // cables at rest (which must repaint nothing) and twenty cables swinging (their simulation alone,
 // and with the painting of what they marked). Every paint goes through the editor, clipped to
 // the window area of what the panel marked. Figures in the README; run under callgrind with a
-// filter and a small --benchmark_min_time for instruction counts.
+// filter and a small --benchmark_min_time for instruction counts. --first-glides [scale] times the
+// frames of the first glides from a fresh window, with the page faults of each glide.
 #include "editor/KalvexEditor.h"
 #include "engine/Jacks700.h"
 #include "panel/PanelView700.h"
