@@ -6,7 +6,8 @@
 // cables at rest (which must repaint nothing) and twenty cables swinging (their simulation alone,
 // and with the painting of what they marked). Every paint goes through the editor, clipped to
 // the window area of what the panel marked. Figures in the README; run under callgrind with a
-// filter and a small --benchmark_min_time for instruction counts.
+// filter and a small --benchmark_min_time for instruction counts. --first-glides [scale] times the
+// frames of the first glides from a fresh window, with the page faults of each glide.
 #include "editor/KalvexEditor.h"
 #include "engine/Jacks700.h"
 #include "panel/PanelView700.h"
@@ -16,13 +17,17 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -363,6 +368,75 @@ void countInstructions(const char* only)
 }
 } // namespace
 
+namespace
+{
+// The first glides from a fresh window, as a user meets them: from the opening view to the whole
+// panel and back, twice, the window painted at rest between glides (and whatever the view prepares
+// for the new scale let finish, as it would while the user looks). Each frame's wall time is
+// printed with its ratio to the median frame of the last two glides, the steady ones; under
+// callgrind each frame is one dump, named after its glide and frame. Beside each glide, the pages
+// the message thread touched for the first time during it (a fresh large image's cost).
+long pageFaults()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt + use.ru_majflt;
+}
+
+void firstGlides(int scale)
+{
+    Window w(scale);
+    auto& port = w.editor->viewport();
+    std::vector<std::vector<double>> glides;
+    std::vector<long> faults;
+    for (const int target : {3, 1, 3, 1})
+    {
+        port.showView(target, true);
+        std::vector<double> frames;
+        const long faultsBefore = pageFaults();
+        while (port.isGliding())
+        {
+            const auto name = "firstGlide/" + std::to_string(scale) + " glide=" + std::to_string(glides.size())
+                              + " frame=" + std::to_string(frames.size());
+            const double start = juce::Time::getMillisecondCounterHiRes();
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
+            port.timerCallback();
+            w.paintPort();
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
+            frames.push_back(juce::Time::getMillisecondCounterHiRes() - start);
+        }
+        glides.push_back(frames);
+        faults.push_back(pageFaults() - faultsBefore);
+        w.settle();
+    }
+    std::vector<double> steady(glides[2]);
+    steady.insert(steady.end(), glides[3].begin(), glides[3].end());
+    std::sort(steady.begin(), steady.end());
+    const double median = steady.empty() ? 1.0 : steady[steady.size() / 2];
+    static const char* const names[] = {"first out", "first back", "second out", "second back"};
+    for (size_t g = 0; g < glides.size(); ++g)
+    {
+        double worst = 0, sum = 0;
+        std::string list;
+        for (const double ms : glides[g])
+        {
+            worst = std::max(worst, ms);
+            sum += ms;
+            char one[32];
+            std::snprintf(one, sizeof one, " %.1f", ms);
+            list += one;
+        }
+        std::printf("scale %d, %-11s: %zu frames, mean %.1f ms, worst %.1f ms (%.1fx the steady median %.1f ms), %ld page faults:%s\n",
+                    scale, names[g], glides[g].size(), glides[g].empty() ? 0.0 : sum / double(glides[g].size()),
+                    worst, worst / median, median, faults[g], list.c_str());
+    }
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -405,6 +479,14 @@ int main(int argc, char** argv)
             juce::PNGImageFormat().writeImageToStream(w.image.convertedToFormat(juce::Image::ARGB), out);
             std::printf("%s\n", file.getFullPathName().toRawUTF8());
         }
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--first-glides") == 0)
+    {
+        // At twice the opening size first: the window a user of a HiDPI display opens.
+        for (const int scale : {2, 1})
+            if (argc < 3 || std::atoi(argv[2]) == scale)
+                firstGlides(scale);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0)

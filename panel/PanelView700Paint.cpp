@@ -121,6 +121,15 @@ void PanelView700::paint(juce::Graphics& g)
     // Device pixels per view pixel: the window's zoom and the display's scale together.
     const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
     photos.prepare(device, moving);
+    if (!moving)
+    {
+        // A glide picks the port's area into a picture of its size: made now, not in its first
+        // frame. The whole port, wherever the panel stands in it, so that every view keeps one size.
+        auto* parent = getParentComponent();
+        const auto port = parent != nullptr ? getLocalArea(parent, parent->getLocalBounds().toFloat())
+                                            : getLocalBounds().toFloat();
+        photos.keepForMotion(int(std::ceil(port.getWidth() * device)) + 2, int(std::ceil(port.getHeight() * device)) + 2);
+    }
     paintScale = device;
     if (moving && debugPaint)
         countGlideFrame();

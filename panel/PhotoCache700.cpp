@@ -185,8 +185,6 @@ void PhotoCache700::prepare(float s, bool moving)
         requested = current;
         generation->fetch_add(1);
     }
-    if (!moving && sameScale(s, current))
-        scratch = {}; // drawn as it is: no picture in motion to keep
     if (moving || sameScale(s, current) || sameScale(s, requested))
         return;
     requested = s;
@@ -288,13 +286,49 @@ void PhotoCache700::handleAsyncUpdate()
         onReady();
 }
 
+void PhotoCache700::fit(juce::Image& picture, int width, int height, bool window)
+{
+    if (picture.getWidth() >= width && picture.getHeight() >= height)
+        return;
+    // A glide's areas differ by a pixel or two from frame to frame: room for that, once.
+    width = juce::jmax(width + width / 16 + 8, picture.getWidth());
+    height = juce::jmax(height + height / 16 + 8, picture.getHeight());
+    picture = {}; // the old pixels go before the new are taken
+    picture = window ? screenimage700::make(width, height, false)
+                     : juce::Image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    // Every page written now: a large block comes fresh from the system, and its first write
+    // would otherwise fault page by page in the frame that first fills it.
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memset(pixels.getLinePointer(y), 0, size_t(pixels.width) * size_t(pixels.pixelStride));
+    ++motionMade;
+}
+
+void PhotoCache700::keepForMotion(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    // A port shrunk to less than half lets the larger picture go.
+    if (double(scratch.getWidth()) * scratch.getHeight() > 2.0 * double(width) * height)
+        scratch = {};
+    fit(scratch, width, height, true);
+    // Sprite frames are picked at the scale of the moment, up to twice the cache's in a glide.
+    int w = 0, h = 0;
+    for (const auto& [key, frame] : frames)
+    {
+        w = juce::jmax(w, 2 * frame.getWidth() + 2);
+        h = juce::jmax(h, 2 * frame.getHeight() + 2);
+    }
+    if (w > 0)
+        fit(spriteScratch, w, h, false);
+}
+
 juce::Image PhotoCache700::nearestArea(juce::Rectangle<int> area, float s)
 {
     if (!background.isValid() || area.isEmpty() || !(s > 0.0f))
         return {};
     const int w = int(std::ceil(float(area.getWidth()) * s)), h = int(std::ceil(float(area.getHeight()) * s));
-    if (scratch.getWidth() < w || scratch.getHeight() < h)
-        scratch = screenimage700::make(juce::jmax(w, scratch.getWidth()), juce::jmax(h, scratch.getHeight()), false);
+    fit(scratch, w, h, true);
     pickNearest(background, scratch, w, h, double(area.getX()) * current, double(area.getY()) * current,
                 double(current) / double(s), columns);
     return scratch.getClippedImage({0, 0, w, h});
@@ -308,9 +342,11 @@ juce::Image PhotoCache700::nearestSprite(const Sprite700& s, int frame, float si
     const double step = double(current) / double(device);
     const int w = resample700::scaledSize(picture.getWidth(), 1.0 / step);
     const int h = resample700::scaledSize(picture.getHeight(), 1.0 / step);
-    juce::Image out(juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
-    pickNearest(picture, out, w, h, 0.0, 0.0, step, columns);
-    return out;
+    if (w <= 0 || h <= 0)
+        return {};
+    fit(spriteScratch, w, h, false);
+    pickNearest(picture, spriteScratch, w, h, 0.0, 0.0, step, columns);
+    return spriteScratch.getClippedImage({0, 0, w, h});
 }
 
 bool PhotoCache700::hasSprite(const Sprite700& s, int frame, float size) const

@@ -51,7 +51,16 @@ public:
     bool hasSprite(const Sprite700& s, int frame, float size) const;
 
     // A sprite frame of the cache (as sprite()) picked nearest at device scale s, for the same.
+    // Valid until the next call.
     juce::Image nearestSprite(const Sprite700& s, int frame, float size, float device);
+
+    // At rest, before a glide can start: the pictures a view in motion is picked into are made
+    // for an area of width x height device pixels (the whole port) and the sprite frames in the
+    // cache, and their pages written, so that a glide's first frames only fill them. They are kept
+    // across glides, remade only when the port outgrows them or shrinks to less than half.
+    void keepForMotion(int width, int height);
+    // How many of those pictures were made: in a glide after the first, none.
+    int motionPicturesMade() const { return motionMade; }
 
     // One frame of a sprite (sheet frame or whole picture) resampled for the cache's scale, the
     // sprite drawn at `size` times its normal size (half its photo pixels per view pixel).
@@ -95,7 +104,13 @@ private:
     const juce::Image photo;
     const float photoPerView;
     juce::Image background;
-    juce::Image scratch; // nearestArea's pixels, kept while the view moves
+    // The pictures of a view in motion, kept across glides: nearestArea's (window layout) and
+    // nearestSprite's (ARGB). Each is used in its top-left corner.
+    juce::Image scratch, spriteScratch;
+    int motionMade = 0;
+    // A picture of at least width x height in one of those, made anew (with a margin, so that a
+    // size a pixel larger does not make another) only when it is too small.
+    void fit(juce::Image& picture, int width, int height, bool window);
     std::vector<int> columns;
     float current = 0.0f;
     float requested = 0.0f;

@@ -150,6 +150,59 @@ TEST(PhotoCache, TheJobMakesTheSpriteFramesInUse)
     EXPECT_EQ(differing, 0);
 }
 
+// A glide picks the port's area and the sprites into pictures kept for it: made at rest before the
+// first glide, with their pages written, and not again, neither in a glide nor at the rest between
+// two (a fresh large picture costs its first frame a page fault per 4 kB). A sprite in motion is
+// picked into the same pixels each time, not into a new image per sprite and frame.
+TEST(PhotoCache, GlidesMakeNoPictureAfterTheFirstRest)
+{
+    juce::Image sheet(juce::Image::ARGB, 64, 32, true);
+    juce::Graphics(sheet).fillEllipse(36.0f, 4.0f, 24.0f, 24.0f);
+    Sprite700 knob;
+    knob.image = sheet;
+    knob.size = 32;
+    knob.frames = 2;
+    knob.cols = 2;
+    PhotoCache700 cache(gradient(400, 240), 2.0f);
+    HeldJobs held;
+    cache.setRunner(held.runner());
+    cache.spritesInUse = [&knob] { return std::vector<PhotoCache700::SpriteUse>{{&knob, 1, 1.0f}}; };
+    constexpr int portWidth = 150, portHeight = 100; // device pixels
+    auto rest = [&](float s) {
+        cache.prepare(s, false);
+        held.runAll();
+        cache.prepare(s, false); // the scale's pictures taken
+        cache.keepForMotion(portWidth, portHeight);
+    };
+    // A glide out to the whole panel and back, in the device scales its frames are drawn at.
+    const std::vector<std::vector<float>> glides = {{1.0f, 0.93f, 0.81f, 0.7f, 0.62f, 0.6f},
+                                                    {0.6f, 0.68f, 0.79f, 0.9f, 0.97f, 1.0f}};
+    rest(1.0f);
+    const int made = cache.motionPicturesMade();
+    EXPECT_GT(made, 0) << "nothing made at rest for the first glide";
+    for (int round = 0; round < 2; ++round)
+        for (const auto& glide : glides)
+        {
+            juce::Image previous;
+            for (const float s : glide)
+            {
+                cache.prepare(s, true);
+                const auto area = cache.nearestArea({0, 0, int(portWidth / s), int(portHeight / s)}, s);
+                ASSERT_TRUE(area.isValid());
+                const auto sprite = cache.nearestSprite(knob, 1, 1.0f, s);
+                ASSERT_TRUE(sprite.isValid());
+                if (previous.isValid())
+                    EXPECT_EQ(juce::Image::BitmapData(sprite, juce::Image::BitmapData::readOnly).data,
+                              juce::Image::BitmapData(previous, juce::Image::BitmapData::readOnly).data)
+                        << "a new picture for a sprite at scale " << s;
+                previous = sprite;
+            }
+            EXPECT_EQ(cache.motionPicturesMade(), made) << "round " << round << ", glide to " << glide.back();
+            rest(glide.back());
+        }
+    EXPECT_EQ(cache.motionPicturesMade(), made) << "made again at rest";
+}
+
 using PanelPictures = PanelViewFixture;
 
 // Painted at a new scale while its pictures are still being prepared, the view shows the previous
