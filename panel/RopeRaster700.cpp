@@ -128,6 +128,52 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
         row[x - left] = std::min(row[x - left], at(x));
 }
 
+void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
+{
+    const int x0 = std::max(first, area.getX()), x1 = std::min(end, area.getRight());
+    if (x0 >= x1 || y < area.getY() || y >= area.getBottom())
+        return;
+    const int skip = x0 - first;
+    const auto k = static_cast<size_t>(y - area.getY());
+    float* row = distance.data() + k * static_cast<size_t>(area.getWidth()) + (x0 - area.getX());
+    int& l = lo[k];
+    int& h = hi[k];
+    const int n = x1 - x0;
+    int i = 0;
+    if (l >= h || x0 >= h || x1 <= l)
+    {
+        // Nothing lies there yet (or nothing of this row's span): the distances are written, not
+        // lowered, and any gap up to the span so far is cleared.
+        if (l >= h)
+            l = x0, h = x1;
+        else if (x0 >= h)
+            std::fill(row - (x0 - h), row, kFar), h = x1;
+        else
+            std::fill(row + n, row + (l - x0), kFar), l = x0;
+#if defined(__SSE2__)
+        const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+        __m128 at = _mm_add_ps(_mm_set1_ps(static_cast<float>(skip)), _mm_setr_ps(0, 1, 2, 3));
+        for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
+            _mm_storeu_ps(row + i, _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at))));
+#endif
+        for (; i < n; ++i)
+            row[i] = std::abs(base + step * static_cast<float>(skip + i));
+        return;
+    }
+    if (x0 < l)
+        std::fill(row, row + (l - x0), kFar), l = x0;
+    if (x1 > h)
+        std::fill(row + (h - x0), row + n, kFar), h = x1;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    __m128 at = _mm_add_ps(_mm_set1_ps(static_cast<float>(skip)), _mm_setr_ps(0, 1, 2, 3));
+    for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
+        _mm_storeu_ps(row + i, _mm_min_ps(_mm_loadu_ps(row + i), _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at)))));
+#endif
+    for (; i < n; ++i)
+        row[i] = std::min(row[i], std::abs(base + step * static_cast<float>(skip + i)));
+}
+
 namespace
 {
 #if defined(__SSE2__)
@@ -142,6 +188,19 @@ inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* 
                                        static_cast<int>(colours[at[1]].getNativeARGB()),
                                        static_cast<int>(colours[at[2]].getNativeARGB()),
                                        static_cast<int>(colours[at[3]].getNativeARGB()));
+    // Inside the body all four are opaque and simply replace the pixels; beyond the strokes all
+    // four are transparent and leave them.
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(0xff)));
+    if (opaque == 0xffff)
+    {
+        const __m128i unused = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(dest, unused), _mm_andnot_si128(unused, src)));
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff)
+        return;
     DevicePixels700::blendPackedFour(d, src);
 }
 #endif
@@ -309,10 +368,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             const int first = ceilOf(x0 - 0.5f), end = floorOf(x1 - 0.5f) + 1;
             if (first >= end)
                 continue;
-            const float base = normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy;
-            lower(y, first, end, [base, step = normal.x, first](int x) {
-                return std::abs(base + step * static_cast<float>(x - first));
-            });
+            lowerLinear(y, first, end, normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy, normal.x);
         }
     }
 
