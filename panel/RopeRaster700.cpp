@@ -179,9 +179,9 @@ namespace
 #if defined(__SSE2__)
 // Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
 // colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
-inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
 {
-    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_loadu_ps(dist), limit), steps));
+    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(dist, limit), steps));
     alignas(16) int at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
@@ -231,7 +231,13 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
             {
                 const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
                 for (; x + 4 <= x1; x += 4, d += 16)
-                    blendFour(d, row + (x - left), colours, top, steps);
+                {
+                    // A row crosses a hanging rope twice: the span between the crossings lies
+                    // beyond every stroke and is passed over four pixels at a time.
+                    const __m128 dist = _mm_loadu_ps(row + (x - left));
+                    if (_mm_movemask_ps(_mm_cmplt_ps(dist, top)) != 0)
+                        blendFour(d, dist, colours, top, steps);
+                }
             }
 #endif
             for (; x < x1; ++x, d += stride)
