@@ -130,48 +130,45 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
 
 void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
 {
-    const int x0 = std::max(first, area.getX()), x1 = std::min(end, area.getRight());
-    if (x0 >= x1 || y < area.getY() || y >= area.getBottom())
-        return;
-    const int skip = x0 - first;
+    // The slab's pixels on row y, [first, end), already lie inside the area.
     const auto k = static_cast<size_t>(y - area.getY());
-    float* row = distance.data() + k * static_cast<size_t>(area.getWidth()) + (x0 - area.getX());
+    float* row = distance.data() + k * static_cast<size_t>(area.getWidth()) + (first - area.getX());
     int& l = lo[k];
     int& h = hi[k];
-    const int n = x1 - x0;
+    const int n = end - first;
     int i = 0;
-    if (l >= h || x0 >= h || x1 <= l)
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    __m128 at = _mm_setr_ps(0, 1, 2, 3);
+#endif
+    if (l >= h || first >= h || end <= l)
     {
         // Nothing lies there yet (or nothing of this row's span): the distances are written, not
         // lowered, and any gap up to the span so far is cleared.
         if (l >= h)
-            l = x0, h = x1;
-        else if (x0 >= h)
-            std::fill(row - (x0 - h), row, kFar), h = x1;
+            l = first, h = end;
+        else if (first >= h)
+            std::fill(row - (first - h), row, kFar), h = end;
         else
-            std::fill(row + n, row + (l - x0), kFar), l = x0;
+            std::fill(row + n, row + (l - first), kFar), l = first;
 #if defined(__SSE2__)
-        const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
-        __m128 at = _mm_add_ps(_mm_set1_ps(static_cast<float>(skip)), _mm_setr_ps(0, 1, 2, 3));
         for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
             _mm_storeu_ps(row + i, _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at))));
 #endif
         for (; i < n; ++i)
-            row[i] = std::abs(base + step * static_cast<float>(skip + i));
+            row[i] = std::abs(base + step * static_cast<float>(i));
         return;
     }
-    if (x0 < l)
-        std::fill(row, row + (l - x0), kFar), l = x0;
-    if (x1 > h)
-        std::fill(row + (h - x0), row + n, kFar), h = x1;
+    if (first < l)
+        std::fill(row, row + (l - first), kFar), l = first;
+    if (end > h)
+        std::fill(row + (h - first), row + n, kFar), h = end;
 #if defined(__SSE2__)
-    const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
-    __m128 at = _mm_add_ps(_mm_set1_ps(static_cast<float>(skip)), _mm_setr_ps(0, 1, 2, 3));
     for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
         _mm_storeu_ps(row + i, _mm_min_ps(_mm_loadu_ps(row + i), _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at)))));
 #endif
     for (; i < n; ++i)
-        row[i] = std::min(row[i], std::abs(base + step * static_cast<float>(skip + i)));
+        row[i] = std::min(row[i], std::abs(base + step * static_cast<float>(i)));
 }
 
 namespace
