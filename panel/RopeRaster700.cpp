@@ -367,8 +367,12 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             const float x1 = std::min({bx, along.to + along.slope * dy, across.to + across.slope * dy});
             if (!(x0 <= x1))
                 continue;
-            // Both lie inside the area, whose pixels are never left of 0.
-            const int first = ceilOf(x0 - 0.5f), end = floorOf(x1 - 0.5f) + 1;
+            // Both lie inside the area, whose pixels are never left of 0: a whole part is a
+            // truncation.
+            const float from = x0 - 0.5f;
+            const int whole = static_cast<int>(from);
+            const int first = whole + (static_cast<float>(whole) < from ? 1 : 0);
+            const int end = static_cast<int>(x1 - 0.5f) + 1;
             if (first >= end)
                 continue;
             lowerLinear(y, first, end, normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy, normal.x);
