@@ -128,7 +128,7 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
         row[x - left] = std::min(row[x - left], at(x));
 }
 
-void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
+inline void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
 {
     // The slab's pixels on row y, [first, end), already lie inside the area.
     const auto k = static_cast<size_t>(y - area.getY());
