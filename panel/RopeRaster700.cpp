@@ -185,19 +185,6 @@ inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colour
                                        static_cast<int>(colours[at[1]].getNativeARGB()),
                                        static_cast<int>(colours[at[2]].getNativeARGB()),
                                        static_cast<int>(colours[at[3]].getNativeARGB()));
-    // Inside the body all four are opaque and simply replace the pixels; beyond the strokes all
-    // four are transparent and leave them.
-    const __m128i alpha = _mm_srli_epi32(src, 24);
-    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(0xff)));
-    if (opaque == 0xffff)
-    {
-        const __m128i unused = _mm_set1_epi32(static_cast<int>(0xff000000u));
-        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(dest, unused), _mm_andnot_si128(unused, src)));
-        return;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff)
-        return;
     DevicePixels700::blendPackedFour(d, src);
 }
 #endif
