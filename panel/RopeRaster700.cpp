@@ -128,14 +128,57 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
         row[x - left] = std::min(row[x - left], at(x));
 }
 
+inline void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
+{
+    // The slab's pixels on row y, [first, end), already lie inside the area.
+    const auto k = static_cast<size_t>(y - area.getY());
+    float* row = distance.data() + k * static_cast<size_t>(area.getWidth()) + (first - area.getX());
+    int& l = lo[k];
+    int& h = hi[k];
+    const int n = end - first;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    __m128 at = _mm_setr_ps(0, 1, 2, 3);
+#endif
+    if (l >= h || first >= h || end <= l)
+    {
+        // Nothing lies there yet (or nothing of this row's span): the distances are written, not
+        // lowered, and any gap up to the span so far is cleared.
+        if (l >= h)
+            l = first, h = end;
+        else if (first >= h)
+            std::fill(row - (first - h), row, kFar), h = end;
+        else
+            std::fill(row + n, row + (l - first), kFar), l = first;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
+            _mm_storeu_ps(row + i, _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at))));
+#endif
+        for (; i < n; ++i)
+            row[i] = std::abs(base + step * static_cast<float>(i));
+        return;
+    }
+    if (first < l)
+        std::fill(row, row + (l - first), kFar), l = first;
+    if (end > h)
+        std::fill(row + (h - first), row + n, kFar), h = end;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
+        _mm_storeu_ps(row + i, _mm_min_ps(_mm_loadu_ps(row + i), _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at)))));
+#endif
+    for (; i < n; ++i)
+        row[i] = std::min(row[i], std::abs(base + step * static_cast<float>(i)));
+}
+
 namespace
 {
 #if defined(__SSE2__)
 // Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
 // colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
-inline void blendFour(juce::uint8* d, const float* dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
 {
-    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_loadu_ps(dist), limit), steps));
+    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(dist, limit), steps));
     alignas(16) int at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
@@ -172,7 +215,13 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
             {
                 const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
                 for (; x + 4 <= x1; x += 4, d += 16)
-                    blendFour(d, row + (x - left), colours, top, steps);
+                {
+                    // A row crosses a hanging rope twice: the span between the crossings lies
+                    // beyond every stroke and is passed over four pixels at a time.
+                    const __m128 dist = _mm_loadu_ps(row + (x - left));
+                    if (_mm_movemask_ps(_mm_cmplt_ps(dist, top)) != 0)
+                        blendFour(d, dist, colours, top, steps);
+                }
             }
 #endif
             for (; x < x1; ++x, d += stride)
@@ -305,14 +354,15 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             const float x1 = std::min({bx, along.to + along.slope * dy, across.to + across.slope * dy});
             if (!(x0 <= x1))
                 continue;
-            // Both lie inside the area, whose pixels are never left of 0.
-            const int first = ceilOf(x0 - 0.5f), end = floorOf(x1 - 0.5f) + 1;
+            // Both lie inside the area, whose pixels are never left of 0: a whole part is a
+            // truncation.
+            const float from = x0 - 0.5f;
+            const int whole = static_cast<int>(from);
+            const int first = whole + (static_cast<float>(whole) < from ? 1 : 0);
+            const int end = static_cast<int>(x1 - 0.5f) + 1;
             if (first >= end)
                 continue;
-            const float base = normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy;
-            lower(y, first, end, [base, step = normal.x, first](int x) {
-                return std::abs(base + step * static_cast<float>(x - first));
-            });
+            lowerLinear(y, first, end, normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy, normal.x);
         }
     }
 

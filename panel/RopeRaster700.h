@@ -43,6 +43,9 @@ private:
     // Lowers the distances of row y over [x0, x1) (pixels) to those given by `at(x)`.
     template <class Distance>
     void lower(int y, int x0, int x1, Distance at);
+    // The same for the distances base + step * (x - first), as their sizes. Kept in the slab
+    // loop, its constants stay in registers from row to row.
+    [[gnu::always_inline]] void lowerLinear(int y, int first, int end, float base, float step);
     template <class Pixel>
     void paintRows(DevicePixels700& target, const Table& table);
 
