@@ -216,9 +216,9 @@ namespace
 #if defined(__SSE2__)
 // Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
 // colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
-inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit)
 {
-    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(dist, limit), steps));
+    const __m128i index = _mm_cvttps_epi32(_mm_min_ps(dist, limit));
     alignas(16) int at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
@@ -236,8 +236,9 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
     auto& bits = target.pixels();
     const int stride = bits.pixelStride, left = area.getX(), width = area.getWidth();
     const auto* colours = table.colours.data();
-    // Every distance from `limit` on reads the last entry, which lies beyond every stroke.
-    const float limit = static_cast<float>(table.colours.size() - 1) / kSteps;
+    // Every distance (in table steps) from `limit` on reads the last entry, which lies beyond
+    // every stroke.
+    const float limit = static_cast<float>(table.colours.size() - 1);
     for (int k = 0; k < area.getHeight(); ++k)
     {
         const auto& spansOfRow = spans[static_cast<size_t>(k)];
@@ -251,13 +252,13 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
 #if defined(__SSE2__)
             if constexpr (std::is_same_v<Pixel, juce::uint32>)
             {
-                const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
+                const __m128 top = _mm_set1_ps(limit);
                 for (; x + 4 <= x1; x += 4, d += 16)
                 {
                     // Inside a span too, whole quads may lie beyond every stroke.
                     const __m128 dist = _mm_loadu_ps(row + (x - left));
                     if (_mm_movemask_ps(_mm_cmplt_ps(dist, top)) != 0)
-                        blendFour(d, dist, colours, top, steps);
+                        blendFour(d, dist, colours, top);
                 }
             }
 #endif
@@ -266,7 +267,7 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
                 const float dist = row[x - left];
                 if (!(dist < limit))
                     continue;
-                const auto& c = colours[static_cast<int>(dist * kSteps)];
+                const auto& c = colours[static_cast<int>(dist)];
                 if constexpr (std::is_same_v<Pixel, juce::uint32>)
                 {
                     const auto argb = c.getNativeARGB();
@@ -367,6 +368,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
         const float after = std::max(0.0f, bends[static_cast<size_t>(i + 1)]);
         const auto u = (q - p) / length;
         const juce::Point<float> normal(-u.y, u.x);
+        const auto steps = normal * static_cast<float>(kSteps); // the distance's growth in table steps
         int y0 = 0, y1 = -1;
         rowsAround(std::min(p.y, q.y), std::max(p.y, q.y), y0, y1);
         // low <= a (X - p.x) + c dy <= high: X between from + slope dy and to + slope dy, or, for
@@ -407,7 +409,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             const int end = static_cast<int>(x1 - 0.5f) + 1;
             if (first >= end)
                 continue;
-            lowerLinear(y, first, end, normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy, normal.x);
+            lowerLinear(y, first, end, steps.x * (static_cast<float>(first) + 0.5f - p.x) + steps.y * dy, steps.x);
         }
     }
 
@@ -441,7 +443,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
                 continue;
             lower(y, first, end, [&v, dy](int x) {
                 const float dx = static_cast<float>(x) + 0.5f - v.x;
-                return std::sqrt(dx * dx + dy * dy);
+                return std::sqrt(dx * dx + dy * dy) * static_cast<float>(kSteps);
             });
         }
     }

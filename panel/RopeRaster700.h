@@ -66,6 +66,6 @@ private:
     // The band being drawn: its pixels, the distances of the touched spans of each row.
     juce::Rectangle<int> area;
     float reach = 0.0f; // the widest stroke's half width and its smoothing, device pixels
-    std::vector<float> distance;
+    std::vector<float> distance; // in table steps (kSteps a pixel), ready to index the colours
     std::vector<Spans> spans;
 };
