@@ -98,6 +98,70 @@ const RopeRaster700::Table& RopeRaster700::tableFor(const Stroke* strokes, int c
     return tables.back();
 }
 
+namespace
+{
+// A gap of more pixels than this between two spans of a row is kept open; a narrower one is
+// cleared and the two spans joined, as a second span costs more than its few pixels.
+constexpr int kGap = 8;
+
+// Widens the span [l, h) to take [f, e): the pixels it joins that [f, e) does not cover are
+// cleared, and so are those of [f, e) it did not hold unless none of them held anything (true).
+[[gnu::always_inline]] inline bool extend(int& l, int& h, float* row, int left, int f, int e)
+{
+    if (e <= l)
+    {
+        std::fill(row + (e - left), row + (l - left), kFar);
+        l = f;
+        return true;
+    }
+    if (f >= h)
+    {
+        std::fill(row + (h - left), row + (f - left), kFar);
+        h = e;
+        return true;
+    }
+    if (f < l)
+        std::fill(row + (f - left), row + (l - left), kFar), l = f;
+    if (e > h)
+        std::fill(row + (h - left), row + (e - left), kFar), h = e;
+    return false;
+}
+} // namespace
+
+[[gnu::always_inline]] inline bool RopeRaster700::claim(Spans& s, float* row, int left, int first, int end)
+{
+    if (s.l0 >= s.h0)
+    {
+        s.l0 = first, s.h0 = end;
+        return true;
+    }
+    if (s.l1 >= s.h1)
+    {
+        if (end + kGap < s.l0)
+        {
+            s.l1 = s.l0, s.h1 = s.h0, s.l0 = first, s.h0 = end;
+            return true;
+        }
+        if (first > s.h0 + kGap)
+        {
+            s.l1 = first, s.h1 = end;
+            return true;
+        }
+        return extend(s.l0, s.h0, row, left, first, end);
+    }
+    if (first <= s.h0 && end >= s.l1)
+    {
+        // It reaches both spans: they become one.
+        std::fill(row + (s.h0 - left), row + (s.l1 - left), kFar);
+        s.h0 = s.h1;
+        s.l1 = 0, s.h1 = 0;
+        return extend(s.l0, s.h0, row, left, first, end);
+    }
+    if (end < s.l1)
+        return extend(s.l0, s.h0, row, left, first, end);
+    return extend(s.l1, s.h1, row, left, first, end);
+}
+
 template <class Distance>
 void RopeRaster700::lower(int y, int x0, int x1, Distance at)
 {
@@ -108,49 +172,29 @@ void RopeRaster700::lower(int y, int x0, int x1, Distance at)
     const auto k = static_cast<size_t>(y - area.getY());
     float* row = distance.data() + k * static_cast<size_t>(area.getWidth());
     const int left = area.getX();
-    auto clear = [row, left](int from, int to) { std::fill(row + (from - left), row + (to - left), kFar); };
-    int& l = lo[k];
-    int& h = hi[k];
-    if (l >= h)
-    {
-        clear(x0, x1);
-        l = x0;
-        h = x1;
-    }
+    if (claim(spans[k], row, left, x0, x1))
+        for (int x = x0; x < x1; ++x)
+            row[x - left] = at(x);
     else
-    {
-        if (x0 < l)
-            clear(x0, l), l = x0;
-        if (x1 > h)
-            clear(h, x1), h = x1;
-    }
-    for (int x = x0; x < x1; ++x)
-        row[x - left] = std::min(row[x - left], at(x));
+        for (int x = x0; x < x1; ++x)
+            row[x - left] = std::min(row[x - left], at(x));
 }
 
 inline void RopeRaster700::lowerLinear(int y, int first, int end, float base, float step)
 {
     // The slab's pixels on row y, [first, end), already lie inside the area.
     const auto k = static_cast<size_t>(y - area.getY());
-    float* row = distance.data() + k * static_cast<size_t>(area.getWidth()) + (first - area.getX());
-    int& l = lo[k];
-    int& h = hi[k];
+    float* line = distance.data() + k * static_cast<size_t>(area.getWidth());
+    float* row = line + (first - area.getX());
     const int n = end - first;
     int i = 0;
 #if defined(__SSE2__)
     const __m128 sign = _mm_set1_ps(-0.0f), b = _mm_set1_ps(base), s = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
     __m128 at = _mm_setr_ps(0, 1, 2, 3);
 #endif
-    if (l >= h || first >= h || end <= l)
+    if (claim(spans[k], line, area.getX(), first, end))
     {
-        // Nothing lies there yet (or nothing of this row's span): the distances are written, not
-        // lowered, and any gap up to the span so far is cleared.
-        if (l >= h)
-            l = first, h = end;
-        else if (first >= h)
-            std::fill(row - (first - h), row, kFar), h = end;
-        else
-            std::fill(row + n, row + (l - first), kFar), l = first;
+        // Nothing lay there yet: the distances are written, not lowered.
 #if defined(__SSE2__)
         for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
             _mm_storeu_ps(row + i, _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at))));
@@ -159,10 +203,6 @@ inline void RopeRaster700::lowerLinear(int y, int first, int end, float base, fl
             row[i] = std::abs(base + step * static_cast<float>(i));
         return;
     }
-    if (first < l)
-        std::fill(row, row + (l - first), kFar), l = first;
-    if (end > h)
-        std::fill(row + (h - first), row + n, kFar), h = end;
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4, at = _mm_add_ps(at, four))
         _mm_storeu_ps(row + i, _mm_min_ps(_mm_loadu_ps(row + i), _mm_andnot_ps(sign, _mm_add_ps(b, _mm_mul_ps(s, at)))));
@@ -176,9 +216,9 @@ namespace
 #if defined(__SSE2__)
 // Four pixels of the window's layout at once, with the distances at `dist`: each takes its table
 // colour (transparent beyond the strokes) laid over it as PixelRGB::blend lays it.
-inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit, __m128 steps)
+inline void blendFour(juce::uint8* d, __m128 dist, const juce::PixelARGB* colours, __m128 limit)
 {
-    const __m128i index = _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(dist, limit), steps));
+    const __m128i index = _mm_cvttps_epi32(_mm_min_ps(dist, limit));
     alignas(16) int at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
     const __m128i src = _mm_setr_epi32(static_cast<int>(colours[at[0]].getNativeARGB()),
@@ -196,31 +236,29 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
     auto& bits = target.pixels();
     const int stride = bits.pixelStride, left = area.getX(), width = area.getWidth();
     const auto* colours = table.colours.data();
-    // Every distance from `limit` on reads the last entry, which lies beyond every stroke.
-    const float limit = static_cast<float>(table.colours.size() - 1) / kSteps;
+    // Every distance (in table steps) from `limit` on reads the last entry, which lies beyond
+    // every stroke.
+    const float limit = static_cast<float>(table.colours.size() - 1);
     for (int k = 0; k < area.getHeight(); ++k)
     {
-        if (lo[static_cast<size_t>(k)] >= hi[static_cast<size_t>(k)])
+        const auto& spansOfRow = spans[static_cast<size_t>(k)];
+        if (spansOfRow.l0 >= spansOfRow.h0)
             continue;
         const int y = area.getY() + k;
         const float* row = distance.data() + static_cast<size_t>(k) * static_cast<size_t>(width);
-        for (auto [s, end] = target.row(y); s != end; ++s)
-        {
-            const int x0 = std::max(s->x0, lo[static_cast<size_t>(k)]);
-            const int x1 = std::min(s->x1, hi[static_cast<size_t>(k)]);
-            auto* d = x0 < x1 ? bits.getPixelPointer(x0, y) : nullptr;
+        auto paint = [&](int x0, int x1) {
+            auto* d = bits.getPixelPointer(x0, y);
             int x = x0;
 #if defined(__SSE2__)
             if constexpr (std::is_same_v<Pixel, juce::uint32>)
             {
-                const __m128 top = _mm_set1_ps(limit), steps = _mm_set1_ps(static_cast<float>(kSteps));
+                const __m128 top = _mm_set1_ps(limit);
                 for (; x + 4 <= x1; x += 4, d += 16)
                 {
-                    // A row crosses a hanging rope twice: the span between the crossings lies
-                    // beyond every stroke and is passed over four pixels at a time.
+                    // Inside a span too, whole quads may lie beyond every stroke.
                     const __m128 dist = _mm_loadu_ps(row + (x - left));
                     if (_mm_movemask_ps(_mm_cmplt_ps(dist, top)) != 0)
-                        blendFour(d, dist, colours, top, steps);
+                        blendFour(d, dist, colours, top);
                 }
             }
 #endif
@@ -229,7 +267,7 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
                 const float dist = row[x - left];
                 if (!(dist < limit))
                     continue;
-                const auto& c = colours[static_cast<int>(dist * kSteps)];
+                const auto& c = colours[static_cast<int>(dist)];
                 if constexpr (std::is_same_v<Pixel, juce::uint32>)
                 {
                     const auto argb = c.getNativeARGB();
@@ -247,6 +285,15 @@ void RopeRaster700::paintRows(DevicePixels700& target, const Table& table)
                         reinterpret_cast<Pixel*>(d)->blend(c);
                 }
             }
+        };
+        for (auto [s, end] = target.row(y); s != end; ++s)
+        {
+            const int a0 = std::max(s->x0, spansOfRow.l0), a1 = std::min(s->x1, spansOfRow.h0);
+            if (a0 < a1)
+                paint(a0, a1);
+            const int b0 = std::max(s->x0, spansOfRow.l1), b1 = std::min(s->x1, spansOfRow.h1);
+            if (b0 < b1)
+                paint(b0, b1);
         }
     }
 }
@@ -281,8 +328,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
         return;
     const auto rows = static_cast<size_t>(area.getHeight());
     distance.resize(std::max(distance.size(), rows * static_cast<size_t>(area.getWidth())));
-    lo.assign(rows, INT_MAX);
-    hi.assign(rows, INT_MIN);
+    spans.assign(rows, Spans{INT_MAX, INT_MIN, INT_MAX, INT_MIN});
 
     const float ax = static_cast<float>(area.getX()) + 0.5f, bx = static_cast<float>(area.getRight()) - 0.5f;
     auto rowsAround = [this](float top, float bottom, int& y0, int& y1) {
@@ -322,6 +368,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
         const float after = std::max(0.0f, bends[static_cast<size_t>(i + 1)]);
         const auto u = (q - p) / length;
         const juce::Point<float> normal(-u.y, u.x);
+        const auto steps = normal * static_cast<float>(kSteps); // the distance's growth in table steps
         int y0 = 0, y1 = -1;
         rowsAround(std::min(p.y, q.y), std::max(p.y, q.y), y0, y1);
         // low <= a (X - p.x) + c dy <= high: X between from + slope dy and to + slope dy, or, for
@@ -362,7 +409,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
             const int end = static_cast<int>(x1 - 0.5f) + 1;
             if (first >= end)
                 continue;
-            lowerLinear(y, first, end, normal.x * (static_cast<float>(first) + 0.5f - p.x) + normal.y * dy, normal.x);
+            lowerLinear(y, first, end, steps.x * (static_cast<float>(first) + 0.5f - p.x) + steps.y * dy, steps.x);
         }
     }
 
@@ -396,7 +443,7 @@ void RopeRaster700::draw(DevicePixels700& target, const juce::Path& line, juce::
                 continue;
             lower(y, first, end, [&v, dy](int x) {
                 const float dx = static_cast<float>(x) + 0.5f - v.x;
-                return std::sqrt(dx * dx + dy * dy);
+                return std::sqrt(dx * dx + dy * dy) * static_cast<float>(kSteps);
             });
         }
     }

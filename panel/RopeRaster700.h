@@ -52,9 +52,20 @@ private:
     std::vector<juce::Point<float>> points;
     std::vector<float> bends; // how far the slabs reach past each corner; -1 at a sharp one
     std::vector<Table> tables;
-    // The band being drawn: its pixels, the distances of the touched span [lo, hi) of each row.
+    // The pixels of a row that hold distances: up to two spans, [l0, h0) left of [l1, h1), so
+    // that the wide gap between a hanging rope's two crossings of a row is neither cleared nor
+    // painted. An empty span has l >= h.
+    struct Spans
+    {
+        int l0, h0, l1, h1;
+    };
+    // Takes [first, end) into a row's spans (row: its distances from pixel `left` on), clearing whatever it joins to them; true when none
+    // of it held a distance before (its distances are then written, not lowered).
+    static bool claim(Spans& s, float* row, int left, int first, int end);
+
+    // The band being drawn: its pixels, the distances of the touched spans of each row.
     juce::Rectangle<int> area;
     float reach = 0.0f; // the widest stroke's half width and its smoothing, device pixels
-    std::vector<float> distance;
-    std::vector<int> lo, hi;
+    std::vector<float> distance; // in table steps (kSteps a pixel), ready to index the colours
+    std::vector<Spans> spans;
 };
