@@ -45,7 +45,7 @@ void PresetMark700::takeSound(const std::array<float, kNumPanelParams700>& panel
     const auto& table = extParams700();
     for (size_t k = 0; k < table.size(); ++k)
     {
-        float v = kalvex.settingValue(k);
+        float v = kalvex.settingValues()[k]->load();
         if (presetSettings != nullptr)
         {
             double d = table[k].def;
@@ -112,7 +112,7 @@ bool PresetMark700::differs()
     }
     const auto& table = extParams700();
     for (size_t k = 0; k < table.size(); ++k)
-        if (table[k].notInPreset == 0 && !near(kalvex.settingValue(k), settings[k], table[k].max - table[k].min))
+        if (table[k].notInPreset == 0 && !near(kalvex.settingValues()[k]->load(), settings[k], table[k].max - table[k].min))
             return true;
 
     if (!cablesKnown)
