@@ -36,6 +36,19 @@ struct HeldJobs
     std::vector<std::function<void()>> jobs;
 };
 
+// A knob of two 32-pixel frames side by side: the first empty, the second a disc.
+Sprite700 twoFrameKnob()
+{
+    juce::Image sheet(juce::Image::ARGB, 64, 32, true);
+    juce::Graphics(sheet).fillEllipse(36.0f, 4.0f, 24.0f, 24.0f);
+    Sprite700 knob;
+    knob.image = sheet;
+    knob.size = 32;
+    knob.frames = 2;
+    knob.cols = 2;
+    return knob;
+}
+
 TEST(PhotoCache, RebuiltWhenTheScaleChangesAndNotOtherwise)
 {
     PhotoCache700 cache(gradient(200, 120), 2.0f);
@@ -117,13 +130,7 @@ TEST(PhotoCache, TheBackgroundThreadDeliversTheNewScale)
 // the new scale is there already, the same picture the cache would make on the spot.
 TEST(PhotoCache, TheJobMakesTheSpriteFramesInUse)
 {
-    juce::Image sheet(juce::Image::ARGB, 64, 32, true);
-    juce::Graphics(sheet).fillEllipse(36.0f, 4.0f, 24.0f, 24.0f);
-    Sprite700 knob;
-    knob.image = sheet;
-    knob.size = 32;
-    knob.frames = 2;
-    knob.cols = 2;
+    const Sprite700 knob = twoFrameKnob();
     PhotoCache700 cache(gradient(200, 120), 2.0f);
     HeldJobs held;
     cache.setRunner(held.runner());
@@ -156,13 +163,7 @@ TEST(PhotoCache, TheJobMakesTheSpriteFramesInUse)
 // picked into the same pixels each time, not into a new image per sprite and frame.
 TEST(PhotoCache, GlidesMakeNoPictureAfterTheFirstRest)
 {
-    juce::Image sheet(juce::Image::ARGB, 64, 32, true);
-    juce::Graphics(sheet).fillEllipse(36.0f, 4.0f, 24.0f, 24.0f);
-    Sprite700 knob;
-    knob.image = sheet;
-    knob.size = 32;
-    knob.frames = 2;
-    knob.cols = 2;
+    const Sprite700 knob = twoFrameKnob();
     PhotoCache700 cache(gradient(400, 240), 2.0f);
     HeldJobs held;
     cache.setRunner(held.runner());
