@@ -87,7 +87,13 @@ void KalvexEditor::scheduleAutomation(const Automation700& request)
     juce::Timer::callAfterDelay(4500, [editor, snapshotPath] {
         if (editor == nullptr)
             return;
-        const auto result = writeSnapshot700(editor->designContent(), snapshotPath, 2.0f);
+        // Twice the window's scale is a scale the panel has not prepared: a first paint asks for
+        // it, and the snapshot waits until it is made, so it shows the photograph's own detail
+        // rather than the window's scale enlarged (what a live window shows for a moment).
+        auto& whole = editor->designContent();
+        whole.createComponentSnapshot(whole.getLocalBounds(), true, 2.0f);
+        editor->panelView.photoCache().waitForJobs();
+        const auto result = writeSnapshot700(whole, snapshotPath, 2.0f);
         std::printf("%s\n", result.describe().toRawUTF8());
         std::fflush(stdout);
     });

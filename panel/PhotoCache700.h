@@ -76,7 +76,8 @@ public:
     };
     std::function<std::vector<SpriteUse>()> spritesInUse;
 
-    // Tests and benchmarks: a runner of their own, and waiting for what runs on the default one.
+    // Tests and benchmarks: a runner of their own. Waiting for what runs on the default one: also
+    // the editor's snapshot, which must show its scale finished.
     void setRunner(Runner r) { runner = std::move(r); }
     void waitForJobs();
 
